@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/data2.h"
+#include "core/schema/columns.h"
 
 namespace gc::reports {
 
@@ -83,24 +84,24 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
       QuickRep5(QStringLiteral("QuickRep5")), QuickRep6(QStringLiteral("QuickRep6"))
 {
     auto count = [](const QString &caption, const QString &name = QStringLiteral("NB")) {
-        Cell c = textCell(QStringLiteral("DESIGN"), caption, true);
+        Cell c = textCell(tbl::Articles::Design, caption, true);
         return std::vector<Cell> {c, exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), kCount, name)};
     };
 
     // Expiry: the value line is the stock of the listed articles at their cost.
     dataOf(d21.GET_LISTE_DDP);
     std::vector<Cell> ddpTotal = count(QStringLiteral("TOTAL :"));
-    Cell valCaption = textCell(QStringLiteral("PMPA"), QStringLiteral("Valeure :"), true);
+    Cell valCaption = textCell(tbl::Articles::Pmpa, QStringLiteral("Valeure :"), true);
     ddpTotal.push_back(valCaption);
-    ddpTotal.push_back(exprCell(QStringLiteral("DDP"), QStringLiteral("SUM(GET_LISTE_DDP.STOCK*GET_LISTE_DDP.PMPA)"),
+    ddpTotal.push_back(exprCell(tbl::Articles::Ddp, QStringLiteral("SUM(GET_LISTE_DDP.STOCK*GET_LISTE_DDP.PMPA)"),
                                 kAmountWide, QStringLiteral("VALEUR")));
     build(QuickRep1, alertSpec(QStringLiteral("QuickRep1"), QStringLiteral("LISTE DES Péremptions"), {},
                                QStringLiteral("GET_LISTE_DDP"),
-                               {{"Refer", "REFER", 80, {}},
-                                {"Désignation", "DESIGN", 238, {}},
-                                {"Stock", "STOCK", 72, {}},
-                                {"PMPA", "PMPA", 80, kAmountWide},
-                                {"Date de péremption", "DDP", 90, kDate},
+                               {{"Refer", tbl::Articles::Refer, 80, {}},
+                                {"Désignation", tbl::Articles::Design, 238, {}},
+                                {"Stock", tbl::Articles::Stock, 72, {}},
+                                {"PMPA", tbl::Articles::Pmpa, 80, kAmountWide},
+                                {"Date de péremption", tbl::Articles::Ddp, 90, kDate},
                                 {"Reste", "RESTE", 50, {}}},
                                true, ddpTotal));
     QuickRep1.master = findData(QStringLiteral("GET_LISTE_DDP"));
@@ -109,17 +110,17 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     dataOf(d21.GET_LISTE_MIN);
     build(QuickRep2,
           alertSpec(QStringLiteral("QuickRep2"), QStringLiteral("Stock d'Alerte"), {}, QStringLiteral("GET_LISTE_MIN"),
-                    {{"REFER", "REFER", 80, {}},
-                     {"Designation", "DESIGN", 236, {}},
-                     {"MIN", "STOCK_MIN", 72, {}},
-                     {"Stock", "STOCK", 72, {}},
+                    {{"REFER", tbl::Articles::Refer, 80, {}},
+                     {"Designation", tbl::Articles::Design, 236, {}},
+                     {"MIN", tbl::Articles::StockMin, 72, {}},
+                     {"Stock", tbl::Articles::Stock, 72, {}},
                      {"Fournisseur", "", 180, {}}},
                     false, count(QStringLiteral("TOTAL Articles :"))));
     QuickRep2.master = findData(QStringLiteral("GET_LISTE_MIN"));
 
-    const std::vector<Col> dues = {{"NOM ET PRENOM", "SOCIETE", 200, {}},
-                                   {"ADRESSE", "ADRESSE", 220, {}},
-                                   {"Tel", "TEL", 110, {}},
+    const std::vector<Col> dues = {{"NOM ET PRENOM", tbl::Tiers::Societe, 200, {}},
+                                   {"ADRESSE", tbl::Tiers::Adresse, 220, {}},
+                                   {"Tel", tbl::Tiers::Tel, 110, {}},
                                    {"Montant", "SLD", 110, kAmountWide}};
     for (auto [report, ds, side] : {std::tuple {&QuickRep3, &d21.GET_LISTE_CL, "CLIENTS"},
                                     std::tuple {&QuickRep4, &d21.GET_LISTE_FR, "FOURNISSEURS"}}) {
@@ -134,20 +135,20 @@ TRECAPES1::TRECAPES1(gc::core::TData1 &data, gc::core::TData21 &d21)
     dataOf(d21.Rappels);
     build(QuickRep5,
           alertSpec(QStringLiteral("QuickRep5"), QStringLiteral("LISTE DES RAPPELS"), {}, QStringLiteral("Rappels"),
-                    {{"DESIGNATION", "DESIGN", 200, {}},
-                     {"CLIENT", "SOCIETE", 170, {}},
-                     {"Date", "BON_DATE", 75, kDate},
-                     {"N° BON", "BON_NUM", 60, {}},
-                     {"QT", "QUANTITE", 60, {}},
+                    {{"DESIGNATION", tbl::Articles::Design, 200, {}},
+                     {"CLIENT", tbl::Tiers::Societe, 170, {}},
+                     {"Date", tbl::Bons::BonDate, 75, kDate},
+                     {"N° BON", tbl::Bons::BonNum, 60, {}},
+                     {"QT", tbl::BonsLig::Quantite, 60, {}},
                      {"Date Rappel", "DATE_RAP", 80, kDate}},
                     true, {}));
     QuickRep5.master = findData(QStringLiteral("Rappels"));
 
     dataOf(d21.SurStock);
     build(QuickRep6, alertSpec(QStringLiteral("QuickRep6"), QStringLiteral("SUR.STOCK"), {}, QStringLiteral("SurStock"),
-                               {{"REFER", "ART_ID", 60, QStringLiteral("000")},
-                                {"Designation", "DESIGN", 280, {}},
-                                {"STOCK", "STOCK", 80, {}},
+                               {{"REFER", tbl::Articles::ArtId, 60, QStringLiteral("000")},
+                                {"Designation", tbl::Articles::Design, 280, {}},
+                                {"STOCK", tbl::Articles::Stock, 80, {}},
                                 {"VENTES", "VENTES", 80, {}},
                                 {"SUR_Stock", "SUR_Stock", 90, {}, true}},
                                false, count(QStringLiteral("TOTAL Articles :"))));

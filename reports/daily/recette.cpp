@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/treasury.h"
+#include "core/schema/columns.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
@@ -66,26 +67,26 @@ void listingFields(Dataset &ds, bool rows)
     }
     ds.onCalcFields = [rows](Dataset &d) {
         auto m = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
-        const Money ht = m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
+        const Money ht = m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise) - m(tbl::Bons::MontEscom);
         d.fieldByName(QStringLiteral("MONT_HT")).setAsMoney(ht);
-        d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m("MONT_TVA") + ht);
-        if (!rows || d.fieldByName(QStringLiteral("RG")).value().toInt() == 0)
-            d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m("MONT_TVA") + ht - m("MONT_P"));
+        d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m(tbl::Bons::MontTva) + ht);
+        if (!rows || d.fieldByName(tbl::Bons::Rg).value().toInt() == 0)
+            d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m(tbl::Bons::MontTva) + ht - m(tbl::Bons::MontP));
         if (rows) {
             // A payment's number meets a sale's: each says what it is.
             auto i = [&d](const char *f) { return int(d.fieldByName(QString::fromLatin1(f)).value().toInt()); };
             d.fieldByName(QStringLiteral("PIECE"))
-                .setAsString(
-                    gc::core::pieceNumber(i("TP"), i("RG"), d.fieldByName(QStringLiteral("BON_NUM")).asString()));
+                .setAsString(gc::core::pieceNumber(i(tbl::Bons::Tp), i(tbl::Bons::Rg),
+                                                   d.fieldByName(tbl::Bons::BonNum).asString()));
         }
         if (rows && gc::core::hasData1()) {
             Dataset &modes = gc::core::Data1().MODE_REG;
             QString name;
-            const Value id = d.fieldByName(QStringLiteral("REG_ID")).value();
+            const Value id = d.fieldByName(tbl::Bons::RegId).value();
             if (modes.active())
                 for (int i = 0; i < modes.recordCount(); ++i)
-                    if (modes.valueAt(i, modes.fieldByName(QStringLiteral("REG_ID"))).toInt() == id.toInt())
-                        name = modes.valueAt(i, modes.fieldByName(QStringLiteral("LIBELET"))).toString();
+                    if (modes.valueAt(i, modes.fieldByName(tbl::ModeReg::RegId)).toInt() == id.toInt())
+                        name = modes.valueAt(i, modes.fieldByName(tbl::ModeReg::Libelet)).toString();
             d.fieldByName(QStringLiteral("MODE_REG")).setAsString(name);
         }
     };
@@ -255,12 +256,11 @@ TRecette1::TRecette1(ReportContext &ctx, QWidget *parent)
 
     // The document pages: documents, their totals, payments, their total, the overall line.
     setUpQueries();
-    const QStringList documents {QStringLiteral("BON_DATE"), QStringLiteral("BON_NUM"),  QStringLiteral("SOCIETE"),
-                                 QStringLiteral("MODE_REG"), QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
+    const QStringList documents {tbl::Bons::BonDate,         tbl::Bons::BonNum,          tbl::Tiers::Societe,
+                                 QStringLiteral("MODE_REG"), QStringLiteral("MONT_TTC"), tbl::Bons::MontP,
                                  QStringLiteral("MONT_IP")};
     const QStringList sums {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"), QStringLiteral("MONT_IP")};
-    const QStringList payments {QStringLiteral("BON_DATE"), QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
-                                QStringLiteral("MONT_P")};
+    const QStringList payments {tbl::Bons::BonDate, tbl::Tiers::Societe, QStringLiteral("MODE_REG"), tbl::Bons::MontP};
     const QStringList paid {QStringLiteral("MONT_P")};
     const struct {
         gc::ui::DataGrid *grid;
@@ -558,9 +558,9 @@ TRecetteE1::TRecetteE1(gc::core::TData1 &data)
 void TRecetteE1::buildPerUser()
 {
     users_ = std::make_unique<gc::report::MemoryData>(
-        QStringLiteral("ETAT2"), QStringList {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"),
-                                              QStringLiteral("VENTE"), QStringLiteral("ACHAT"), QStringLiteral("MARGE"),
-                                              QStringLiteral("TAUX"), QStringLiteral("Taux1")});
+        QStringLiteral("ETAT2"),
+        QStringList {tbl::Bons::UserId, QStringLiteral("USER_NAME"), QStringLiteral("VENTE"), QStringLiteral("ACHAT"),
+                     QStringLiteral("MARGE"), QStringLiteral("TAUX"), QStringLiteral("Taux1")});
     ListSpec spec;
     spec.name = QStringLiteral("QuickRep2");
     spec.title = QStringLiteral("Relevé des bénéfices");
@@ -617,12 +617,12 @@ void TRecetteE1::openPerUser(const QDate &from, const QDate &to)
         total += m("MARGE").toDouble();
     Dataset &users = data.USERSDB;
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next()) {
-        const Value id = ETAT2.fieldByName(QStringLiteral("USER_ID")).value();
+        const Value id = ETAT2.fieldByName(tbl::Bons::UserId).value();
         QString name;
         if (users.active())
             for (int i = 0; i < users.recordCount(); ++i)
-                if (users.valueAt(i, users.fieldByName(QStringLiteral("USER_ID"))).toInt() == id.toInt())
-                    name = users.valueAt(i, users.fieldByName(QStringLiteral("LIBELET"))).toString();
+                if (users.valueAt(i, users.fieldByName(tbl::Users::UserId)).toInt() == id.toInt())
+                    name = users.valueAt(i, users.fieldByName(tbl::Users::Libelet)).toString();
         const Money marge = m("MARGE"), achat = m("ACHAT");
         const Value taux = total > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / total * 100)) : Value();
         const Value taux1 =
@@ -733,10 +733,13 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
         };
         Cell number = c("NUM", "PIECE");
         number.name = ds + QStringLiteral("_BON_NUM");
-        l.cells = {c("DATE", "BON_DATE", kDate), number,
-                   c("SOC", "SOCIETE"),          c("FACT", "MONT_TTC", kAmount),
-                   c("MODE", "MODE_REG"),        c("P", "MONT_P", kAmount),
-                   c("CHQ", "N_CHEQUE")};
+        l.cells = {c("DATE", tbl::Bons::BonDate, kDate),
+                   number,
+                   c("SOC", tbl::Tiers::Societe),
+                   c("FACT", "MONT_TTC", kAmount),
+                   c("MODE", "MODE_REG"),
+                   c("P", tbl::Bons::MontP, kAmount),
+                   c("CHQ", tbl::Bons::NCheque)};
         return l;
     };
     auto total = [](const QString &ds, const QString &caption) {

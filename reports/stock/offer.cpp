@@ -1,6 +1,7 @@
 #include "reports/stock/offer.h"
 
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/ui/theme.h"
 #include "reports/stock/stock.h"
 #include "ui_tdiagfm1.h"
@@ -19,35 +20,35 @@ TTRF21::TTRF21(gc::core::TData1 &data) : ReportForm(data) { }
 void TTRF21::prepare(const OfferChoice &c)
 {
     grouped_ = c.group != 0;
-    const char *priceColumn = c.price == 0   ? "PMPA"
-                              : c.price == 2 ? "PRIX2"
-                              : c.price == 3 ? "PRIX3"
-                              : c.price == 4 ? "PRIX4"
-                                             : "PRIX1";
-    const char *groupColumn = c.group == 1   ? "FAMILS1_ID"
-                              : c.group == 2 ? "FAMILS2_ID"
-                              : c.group == 3 ? "TIERE_ID"
-                                             : "ART_ID";
+    const char *priceColumn = c.price == 0   ? tbl::Articles::Pmpa
+                              : c.price == 2 ? tbl::Articles::Prix2
+                              : c.price == 3 ? tbl::Articles::Prix3
+                              : c.price == 4 ? tbl::Articles::Prix4
+                                             : tbl::Articles::Prix1;
+    const char *groupColumn = c.group == 1   ? tbl::Articles::Famils1Id
+                              : c.group == 2 ? tbl::Articles::Famils2Id
+                              : c.group == 3 ? tbl::Articles::TiereId
+                                             : tbl::Articles::ArtId;
     gc::db::Dataset &q = query(
         QStringLiteral("ARTS_OFFRE"),
         QStringLiteral("SELECT A.ART_ID, A.DESIGN, A.REFER, A.QPC, A.DDP, A.PPA, A.STOCK, A.%1 AS PRIX, A.%2 AS GRP_ID "
                        "FROM ARTICLES A")
             .arg(QLatin1String(priceColumn), QLatin1String(groupColumn)));
-    q.setIndexFieldNames(c.sort == 1 ? QStringLiteral("REFER;DESIGN") : QStringLiteral("DESIGN"));
+    q.setIndexFieldNames(c.sort == 1 ? QStringLiteral("REFER;DESIGN") : QString::fromLatin1(tbl::Articles::Design));
     q.setFetchAll(true);
     q.open();
-    articles_ = std::make_unique<MemoryData>(QStringLiteral("ARTICLES"),
-                                             QStringList {QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"),
-                                                          QStringLiteral("DESIGN"), QStringLiteral("QPC"),
-                                                          QStringLiteral("DDP"), QStringLiteral("PPA"),
-                                                          QStringLiteral("PRIX"), QStringLiteral("DISP")});
+    articles_ = std::make_unique<MemoryData>(
+        QStringLiteral("ARTICLES"),
+        QStringList {tbl::Articles::ArtId, QStringLiteral("GRP_ID"), tbl::Articles::Design, tbl::Articles::Qpc,
+                     tbl::Articles::Ddp, tbl::Articles::Ppa, QStringLiteral("PRIX"), QStringLiteral("DISP")});
     for (q.first(); !q.eof(); q.next()) {
         auto v = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
-        const Money stock = v("STOCK").toMoney();
+        const Money stock = v(tbl::Articles::Stock).toMoney();
         if (c.inStockOnly && stock <= Money())
             continue;
-        articles_->addRow({v("ART_ID"), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()), v("DESIGN"),
-                           v("QPC"), v("DDP"), v("PPA"), c.noPrice ? Value() : v("PRIX"),
+        articles_->addRow({v(tbl::Articles::ArtId), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()),
+                           v(tbl::Articles::Design), v(tbl::Articles::Qpc), v(tbl::Articles::Ddp),
+                           v(tbl::Articles::Ppa), c.noPrice ? Value() : v("PRIX"),
                            stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())});
     }
     q.close();
@@ -99,10 +100,10 @@ void TTRF21::prepare(const OfferChoice &c)
     rows.rows = {listLine(
         QStringLiteral("Ligne"),
         {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-         exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
-         exprCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES.QPC"), {}, QStringLiteral("QPC")),
-         exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
-         exprCell(QStringLiteral("PPA"), QStringLiteral("ARTICLES.PPA"), kAmountWide, QStringLiteral("PPA")),
+         fieldCell(QStringLiteral("DES"), QStringLiteral("ARTICLES"), tbl::Articles::Design),
+         fieldCell(QStringLiteral("QPC"), QStringLiteral("ARTICLES"), tbl::Articles::Qpc),
+         fieldCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES"), tbl::Articles::Ddp, kDate),
+         fieldCell(QStringLiteral("PPA"), QStringLiteral("ARTICLES"), tbl::Articles::Ppa, kAmountWide),
          exprCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), kAmountWide, QStringLiteral("PRIX")),
          exprCell(QStringLiteral("DISP"), QStringLiteral("ARTICLES.DISP"), {}, QStringLiteral("DISP"))})};
     auto &target = grouped_ ? QuickRep2 : QuickRep1;

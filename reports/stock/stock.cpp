@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/privacy.h"
 #include "core/rules/articles_breakdown.h"
+#include "core/schema/columns.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/statement.h"
@@ -59,7 +60,7 @@ std::map<std::int64_t, Money> stockForward(gc::db::Connection &connection, gc::d
     q.setFetchAll(true);
     q.open();
     std::map<std::int64_t, Money> out;
-    gc::db::Field &id = q.fieldByName(QStringLiteral("ART_ID"));
+    gc::db::Field &id = q.fieldByName(tbl::Articles::ArtId);
     gc::db::Field &stock = q.fieldByName(QStringLiteral("STOCK_TM"));
     for (q.first(); !q.eof(); q.next())
         out[id.value().toInt()] = stock.value().toMoney();
@@ -207,8 +208,8 @@ QStringList priceChoices(gc::core::TData1 &data)
 void addFamilies(QComboBox &box, gc::core::TData1 &data, int level)
 {
     gc::db::Dataset &fam = level == 1 ? data.FAMILS1 : data.FAMILS2;
-    const QString key = QStringLiteral("FAMILS%1_ID").arg(level);
-    const QString nom = QStringLiteral("FAMILS%1_NOM").arg(level);
+    const QString key = level == 1 ? tbl::ArtFamils1::Famils1Id : tbl::ArtFamils2::Famils2Id;
+    const QString nom = level == 1 ? tbl::ArtFamils1::Famils1Nom : tbl::ArtFamils2::Famils2Nom;
     if (!fam.active())
         fam.open();
     for (int i = 0; i < fam.recordCount(); ++i)
@@ -238,8 +239,9 @@ InventoryForm::InventoryForm(gc::core::TData1 &data, bool initial)
     // The reference column, under letterhead model 2 only (current stock lists).
     if (!initial_ && gc::core::Company(data).printModel() == 2) {
         reference_ = true;
-        referenceField_ = gc::core::Company(data).articleOrder() == QLatin1String("BARRES") ? QStringLiteral("BARRES")
-                                                                                            : QStringLiteral("REFER");
+        referenceField_ = gc::core::Company(data).articleOrder() == QLatin1String(tbl::Articles::Barres)
+                              ? QString::fromLatin1(tbl::Articles::Barres)
+                              : QString::fromLatin1(tbl::Articles::Refer);
     }
 }
 
@@ -275,7 +277,7 @@ ListSpec InventoryForm::spec(bool grouped) const
     rows.data = QStringLiteral("ARTICLES");
     std::vector<Cell> cells = {
         exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-        exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
+        fieldCell(QStringLiteral("DES"), QStringLiteral("ARTICLES"), tbl::Articles::Design),
         exprCell(QStringLiteral("STOCK"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK")),
         exprCell(QStringLiteral("COLIS"), QStringLiteral("ARTICLES.CARTON"), {}, QStringLiteral("CARTON")),
         amountCell(QStringLiteral("PRIX"), QStringLiteral("ARTICLES.PRIX"), QStringLiteral("PRIX")),
@@ -283,7 +285,7 @@ ListSpec InventoryForm::spec(bool grouped) const
     if (reference_)
         cells.push_back(exprCell(QStringLiteral("REF"), QStringLiteral("ARTICLES.CODE"), {}, QStringLiteral("CODE")));
     if (initial_)
-        cells.push_back(exprCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES.UNIT"), {}, QStringLiteral("UNIT")));
+        cells.push_back(fieldCell(QStringLiteral("UNIT"), QStringLiteral("ARTICLES"), tbl::Articles::Unit));
     rows.rows = {listLine(QStringLiteral("Ligne"), cells)};
 
     Line total = listLine(
@@ -358,12 +360,15 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     q.setFetchAll(true);
     q.open();
     const bool afterDiscount = gc::core::Company(data).movementPrices() != 0;
+    const char *const levels[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3,
+                                  tbl::Articles::Prix4};
     const char *priceColumn =
-        c.price >= 1 && c.price <= 4 ? nullptr : (initial_ ? "PRIX_INV" : (afterDiscount ? "PMPA_RMS" : "PMPA"));
-    const QByteArray level = QByteArray("PRIX") + QByteArray::number(c.price);
-    const char *groupColumn = c.group == 1   ? "FAMILS1_ID"
-                              : c.group == 2 ? "FAMILS2_ID"
-                              : c.group == 3 ? "TIERE_ID"
+        c.price >= 1 && c.price <= 4
+            ? levels[c.price - 1]
+            : (initial_ ? tbl::Articles::PrixInv : (afterDiscount ? tbl::Articles::PmpaRms : tbl::Articles::Pmpa));
+    const char *groupColumn = c.group == 1   ? tbl::Articles::Famils1Id
+                              : c.group == 2 ? tbl::Articles::Famils2Id
+                              : c.group == 3 ? tbl::Articles::TiereId
                                              : nullptr;
 
     struct Row {
@@ -374,31 +379,36 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     std::vector<Row> rows;
     std::set<std::int64_t> usedGroups;
     for (q.first(); !q.eof(); q.next()) {
-        const std::int64_t id = v(q, "ART_ID").toInt();
-        Money stock = initial_ ? m(q, "STOCK_INV") : atDate_ ? atDate[id] : m(q, "STOCK");
+        const std::int64_t id = v(q, tbl::Articles::ArtId).toInt();
+        Money stock = initial_ ? m(q, tbl::Articles::StockInv) : atDate_ ? atDate[id] : m(q, tbl::Articles::Stock);
         if (!c.negatives && stock <= Money())
             continue;
         const Value group = groupColumn ? v(q, groupColumn) : Value();
         if (groupColumn && group.isNull())
             continue; // articles without a family or supplier are in no group
         const bool simple =
-            gc::core::fromCode<gc::core::ArticleType>(v(q, "ST").toInt()) == gc::core::ArticleType::Simple;
+            gc::core::fromCode<gc::core::ArticleType>(v(q, tbl::Articles::St).toInt()) == gc::core::ArticleType::Simple;
         QString pack;
         if (simple)
-            pack = initial_  ? packInitial(stock, m(q, "QPC"))
-                   : atDate_ ? packAtDate(stock, m(q, "QPC"), m(q, "QPP"))
-                             : packCurrent(stock, m(q, "QPC"));
-        const Money price = priceColumn ? m(q, priceColumn) : m(q, level.constData());
+            pack = initial_  ? packInitial(stock, m(q, tbl::Articles::Qpc))
+                   : atDate_ ? packAtDate(stock, m(q, tbl::Articles::Qpc), m(q, tbl::Articles::Qpp))
+                             : packCurrent(stock, m(q, tbl::Articles::Qpc));
+        const Money price = m(q, priceColumn);
         const QString code = reference_ ? v(q, referenceField_.toLatin1().constData()).toString() : QString();
         Row r;
-        r.design = v(q, "DESIGN").toString();
-        r.refer = v(q, "REFER").toString();
+        r.design = v(q, tbl::Articles::Design).toString();
+        r.refer = v(q, tbl::Articles::Refer).toString();
         r.stock = stock;
-        r.values = {id,           group.isNull() ? Value() : Value(group.toInt()),
-                    r.design,     r.refer,
-                    code,         v(q, "UNIT"),
-                    v(q, "DDP"),  stock,
-                    pack,         price,
+        r.values = {id,
+                    group.isNull() ? Value() : Value(group.toInt()),
+                    r.design,
+                    r.refer,
+                    code,
+                    v(q, tbl::Articles::Unit),
+                    v(q, tbl::Articles::Ddp),
+                    stock,
+                    pack,
+                    price,
                     stock * price};
         if (groupColumn)
             usedGroups.insert(group.toInt());
@@ -414,10 +424,9 @@ bool InventoryForm::prepare(const InventoryChoice &c)
     });
     articles_ = std::make_unique<MemoryData>(
         QStringLiteral("ARTICLES"),
-        QStringList {QStringLiteral("ART_ID"), QStringLiteral("GRP_ID"), QStringLiteral("DESIGN"),
-                     QStringLiteral("REFER"), QStringLiteral("CODE"), QStringLiteral("UNIT"), QStringLiteral("DDP"),
-                     QStringLiteral("STOCK"), QStringLiteral("CARTON"), QStringLiteral("PRIX"),
-                     QStringLiteral("VALEUR")});
+        QStringList {tbl::Articles::ArtId, QStringLiteral("GRP_ID"), tbl::Articles::Design, tbl::Articles::Refer,
+                     QStringLiteral("CODE"), tbl::Articles::Unit, tbl::Articles::Ddp, QStringLiteral("STOCK"),
+                     QStringLiteral("CARTON"), QStringLiteral("PRIX"), QStringLiteral("VALEUR")});
     for (Row &r : rows)
         articles_->addRow(std::move(r.values));
 
@@ -459,14 +468,14 @@ void TInv21::prepareCountSheet()
     q.close();
     // The article list's order: the company's search key.
     const QString key = gc::core::Company(data).articleOrder().trimmed().toUpper();
-    q.setIndexFieldNames(key == QLatin1String("REFER") || key == QLatin1String("BARRES") ? key
-                                                                                         : QStringLiteral("DESIGN"));
+    q.setIndexFieldNames(key == QLatin1String(tbl::Articles::Refer) || key == QLatin1String(tbl::Articles::Barres)
+                             ? key
+                             : QString::fromLatin1(tbl::Articles::Design));
     q.open();
     articles_ = std::make_unique<MemoryData>(
-        QStringLiteral("ARTICLES"),
-        QStringList {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("DDP")});
+        QStringLiteral("ARTICLES"), QStringList {tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Ddp});
     for (q.first(); !q.eof(); q.next())
-        articles_->addRow({v(q, "ART_ID"), v(q, "DESIGN"), v(q, "DDP")});
+        articles_->addRow({v(q, tbl::Articles::ArtId), v(q, tbl::Articles::Design), v(q, tbl::Articles::Ddp)});
     q.close();
     addRows(*articles_);
 
@@ -492,8 +501,8 @@ void TInv21::prepareCountSheet()
     rows.data = QStringLiteral("ARTICLES");
     Line l = listLine(QStringLiteral("Ligne"),
                       {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                       exprCell(QStringLiteral("DES"), QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN")),
-                       exprCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES.DDP"), kDate, QStringLiteral("DDP")),
+                       fieldCell(QStringLiteral("DES"), QStringLiteral("ARTICLES"), tbl::Articles::Design),
+                       fieldCell(QStringLiteral("DDP"), QStringLiteral("ARTICLES"), tbl::Articles::Ddp, kDate),
                        textCell(QStringLiteral("E"), QString()), textCell(QStringLiteral("D1"), QString()),
                        textCell(QStringLiteral("D2"), QString()), textCell(QStringLiteral("D3"), QString()),
                        textCell(QStringLiteral("T"), QString())});
@@ -630,18 +639,18 @@ void TInv41::open(const QDate &from, const QDate &to)
     q.open();
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("ARTS"),
-        QStringList {QStringLiteral("REFER"), QStringLiteral("DESIGN"), QStringLiteral("Q_INIT"),
-                     QStringLiteral("V_INIT"), QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"),
-                     QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"), QStringLiteral("VV_PMPA"),
-                     QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
+        QStringList {tbl::Articles::Refer, tbl::Articles::Design, QStringLiteral("Q_INIT"), QStringLiteral("V_INIT"),
+                     QStringLiteral("Q_ACH"), QStringLiteral("V_ACH"), QStringLiteral("Q_VEN"), QStringLiteral("V_VEN"),
+                     QStringLiteral("VV_PMPA"), QStringLiteral("Q_FIN"), QStringLiteral("V_INIT2")});
     for (q.first(); !q.eof(); q.next()) {
-        const Money stockInv = m(q, "STOCK_INV");
-        const Money opening = stockInv * m(q, "PRIX_INV");
+        const Money stockInv = m(q, tbl::Articles::StockInv);
+        const Money opening = stockInv * m(q, tbl::Articles::PrixInv);
         const Money qInit = stockInv + m(q, "QA_INV") - m(q, "QV_INV");
         const Money vInit = opening + m(q, "VA_INV") - m(q, "VV_INV");
         const Money vInit2 = opening + m(q, "VA_INV2") - m(q, "VV_INV2");
-        rows_->addRow({v(q, "REFER"), v(q, "DESIGN"), qInit, vInit, v(q, "Q_ACH"), v(q, "V_ACH"), v(q, "Q_VEN"),
-                       v(q, "V_VEN"), m(q, "Q_VEN") * m(q, "PMPA"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
+        rows_->addRow({v(q, tbl::Articles::Refer), v(q, tbl::Articles::Design), qInit, vInit, v(q, "Q_ACH"),
+                       v(q, "V_ACH"), v(q, "Q_VEN"), v(q, "V_VEN"), m(q, "Q_VEN") * m(q, tbl::Articles::Pmpa),
+                       qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
     }
     q.close();
     addRows(*rows_);
@@ -673,8 +682,8 @@ void TInv41::open(const QDate &from, const QDate &to)
     rows.rows = {
         listLine(QStringLiteral("Ligne"),
                  {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                  exprCell(QStringLiteral("REF"), QStringLiteral("ARTS.REFER"), {}, QStringLiteral("REFER")),
-                  exprCell(QStringLiteral("DES"), QStringLiteral("ARTS.DESIGN"), {}, QStringLiteral("DESIGN")),
+                  fieldCell(QStringLiteral("REF"), QStringLiteral("ARTS"), tbl::Articles::Refer),
+                  fieldCell(QStringLiteral("DES"), QStringLiteral("ARTS"), tbl::Articles::Design),
                   exprCell(QStringLiteral("QI"), QStringLiteral("ARTS.Q_INIT"), {}, QStringLiteral("Q_INIT")),
                   exprCell(QStringLiteral("VI"), QStringLiteral("ARTS.V_INIT"), kAmount, QStringLiteral("V_INIT")),
                   exprCell(QStringLiteral("QA"), QStringLiteral("ARTS.Q_ACH"), {}, QStringLiteral("Q_ACH")),
@@ -724,7 +733,7 @@ void TInv31::open()
     const char *const sumFields[] = {"ACHATS", "VENTES", "A_ACHATS", "A_VENTES", "V_ACHATS", "V_VENTES"};
     std::map<std::int64_t, std::vector<Value>> bySupplier;
     for (sums.first(); !sums.eof(); sums.next()) {
-        const Value id = v(sums, "TIERE_ID");
+        const Value id = v(sums, tbl::Articles::TiereId);
         if (id.isNull())
             continue;
         std::vector<Value> values;
@@ -742,16 +751,17 @@ void TInv31::open()
     q.open();
     rows_ = std::make_unique<MemoryData>(
         QStringLiteral("LISTEFournis"),
-        QStringList {QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("MONT_P"),
-                     QStringLiteral("ACHATS"), QStringLiteral("VENTES"), QStringLiteral("RESTE"),
-                     QStringLiteral("A_ACHATS"), QStringLiteral("A_VENTES"), QStringLiteral("A_RESTE"),
-                     QStringLiteral("V_ACHATS"), QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
+        QStringList {tbl::Tiers::Societe, tbl::Tiers::Adresse, QStringLiteral("MONT_P"), QStringLiteral("ACHATS"),
+                     QStringLiteral("VENTES"), QStringLiteral("RESTE"), QStringLiteral("A_ACHATS"),
+                     QStringLiteral("A_VENTES"), QStringLiteral("A_RESTE"), QStringLiteral("V_ACHATS"),
+                     QStringLiteral("V_VENTES"), QStringLiteral("V_RESTE")});
     const std::vector<Value> none(std::size(sumFields));
     for (q.first(); !q.eof(); q.next()) {
-        const auto found = bySupplier.find(v(q, "TIERE_ID").toInt());
+        const auto found = bySupplier.find(v(q, tbl::Tiers::TiereId).toInt());
         const std::vector<Value> &s = found == bySupplier.end() ? none : found->second;
-        rows_->addRow({v(q, "SOCIETE"), v(q, "ADRESSE"), v(q, "MONT_P"), s[0], s[1], s[0].toMoney() - s[1].toMoney(),
-                       s[2], s[3], s[2].toMoney() - s[3].toMoney(), s[4], s[5], s[4].toMoney() - s[5].toMoney()});
+        rows_->addRow({v(q, tbl::Tiers::Societe), v(q, tbl::Tiers::Adresse), v(q, "MONT_P"), s[0], s[1],
+                       s[0].toMoney() - s[1].toMoney(), s[2], s[3], s[2].toMoney() - s[3].toMoney(), s[4], s[5],
+                       s[4].toMoney() - s[5].toMoney()});
     }
     q.close();
     addRows(*rows_);
@@ -778,21 +788,20 @@ void TInv31::open()
     Block rows;
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("LISTEFournis");
-    rows.rows = {
-        listLine(QStringLiteral("Ligne"),
-                 {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                  exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                  exprCell(QStringLiteral("ADR"), d + QStringLiteral("ADRESSE"), {}, QStringLiteral("ADRESSE")),
-                  amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"), amount("RES", "RESTE", "RESTE"),
-                  amount("VER", "MONT_P", "MONT_P")}),
-        listLine(QStringLiteral("DernierAchat"),
-                 {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
-                  amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
-                  amount("RES", "A_RESTE", "A_RESTE")}),
-        listLine(QStringLiteral("DernierVente"),
-                 {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
-                  amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
-                  amount("RES", "V_RESTE", "V_RESTE")})};
+    rows.rows = {listLine(QStringLiteral("Ligne"),
+                          {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
+                           exprCell(QStringLiteral("SOC"), d + tbl::Tiers::Societe, {}, tbl::Tiers::Societe),
+                           exprCell(QStringLiteral("ADR"), d + tbl::Tiers::Adresse, {}, tbl::Tiers::Adresse),
+                           amount("ACH", "ACHATS", "ACHATS"), amount("VEN", "VENTES", "VENTES"),
+                           amount("RES", "RESTE", "RESTE"), amount("VER", "MONT_P", "MONT_P")}),
+                 listLine(QStringLiteral("DernierAchat"),
+                          {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix d'achat :")),
+                           amount("ACH", "A_ACHATS", "A_ACHATS"), amount("VEN", "A_VENTES", "A_VENTES"),
+                           amount("RES", "A_RESTE", "A_RESTE")}),
+                 listLine(QStringLiteral("DernierVente"),
+                          {textCell(QStringLiteral("ADR"), QStringLiteral("Valeure au dernier prix de vente :")),
+                           amount("ACH", "V_ACHATS", "V_ACHATS"), amount("VEN", "V_VENTES", "V_VENTES"),
+                           amount("RES", "V_RESTE", "V_RESTE")})};
     Line total = listLine(QStringLiteral("TotalGeneral"),
                           {
                               textCell(QStringLiteral("ADR"), QStringLiteral("TOTAL GENERAL :"), true),
@@ -833,14 +842,14 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     q.setParam(QStringLiteral("DT1"), from);
     q.setParam(QStringLiteral("DT2"), to);
     privacy.bind(q);
-    q.setIndexFieldNames(QStringLiteral("DESIGN"));
+    q.setIndexFieldNames(tbl::Articles::Design);
     q.open();
-    jart_ = std::make_unique<MemoryData>(QStringLiteral("JART"),
-                                         QStringList {QStringLiteral("DESIGN"), QStringLiteral("QUANTITE"),
-                                                      QStringLiteral("QPC"), QStringLiteral("CARTON"),
-                                                      QStringLiteral("VALEURE")});
+    jart_ = std::make_unique<MemoryData>(
+        QStringLiteral("JART"), QStringList {tbl::Articles::Design, QStringLiteral("QUANTITE"), tbl::Articles::Qpc,
+                                             QStringLiteral("CARTON"), QStringLiteral("VALEURE")});
     for (q.first(); !q.eof(); q.next())
-        jart_->addRow({v(q, "DESIGN"), v(q, "QUANTITE"), v(q, "QPC"), packInitial(m(q, "QUANTITE"), m(q, "QPC")),
+        jart_->addRow({v(q, tbl::Articles::Design), v(q, "QUANTITE"), v(q, tbl::Articles::Qpc),
+                       packInitial(m(q, "QUANTITE"), m(q, tbl::Articles::Qpc)),
                        administrator_ ? v(q, "VALEURE") : Value()});
     q.close();
     addRows(*jart_);
@@ -860,9 +869,9 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     rows.rows = {
         listLine(QStringLiteral("Ligne"),
                  {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                  exprCell(QStringLiteral("DES"), QStringLiteral("JART.DESIGN"), {}, QStringLiteral("DESIGN")),
+                  fieldCell(QStringLiteral("DES"), QStringLiteral("JART"), tbl::Articles::Design),
                   exprCell(QStringLiteral("Q"), QStringLiteral("JART.QUANTITE"), {}, QStringLiteral("QUANTITE")),
-                  exprCell(QStringLiteral("QPC"), QStringLiteral("JART.QPC"), {}, QStringLiteral("QPC")),
+                  fieldCell(QStringLiteral("QPC"), QStringLiteral("JART"), tbl::Articles::Qpc),
                   exprCell(QStringLiteral("C"), QStringLiteral("JART.CARTON"), {}, QStringLiteral("CARTON")),
                   amountCell(QStringLiteral("V"), QStringLiteral("JART.VALEURE"), QStringLiteral("VALEURE"))})};
     Line total = listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DES"), QStringLiteral("Total :"), true)});
@@ -902,9 +911,9 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     privacy.bind(q);
     q.setFetchAll(true);
     q.open();
-    const QStringList fields {QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV"), QStringLiteral("VINV"),
-                              QStringLiteral("QACHAT"), QStringLiteral("VACHAT"),    QStringLiteral("QVENTE"),
-                              QStringLiteral("VVENTE"), QStringLiteral("STOCK"),     QStringLiteral("VSTOCK")};
+    const QStringList fields {tbl::Articles::Design,    tbl::Articles::StockInv,  QStringLiteral("VINV"),
+                              QStringLiteral("QACHAT"), QStringLiteral("VACHAT"), QStringLiteral("QVENTE"),
+                              QStringLiteral("VVENTE"), tbl::Articles::Stock,     QStringLiteral("VSTOCK")};
     jart2_ = std::make_unique<MemoryData>(QStringLiteral("JART2"), fields);
     // The stock values are hidden from the users who do not see the sales values either.
     const auto value = [](const QString &field) { return field.startsWith(QLatin1Char('V')); };
@@ -935,8 +944,15 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     rows.name = QStringLiteral("DetailBand1");
     rows.data = QStringLiteral("JART2");
     std::vector<Cell> cells {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N"))};
-    const char *cols[][2] = {{"DES", "DESIGN"}, {"SI", "STOCK_INV"}, {"VI", "VINV"}, {"QA", "QACHAT"}, {"VA", "VACHAT"},
-                             {"QV", "QVENTE"},  {"VV", "VVENTE"},    {"S", "STOCK"}, {"VS", "VSTOCK"}};
+    const char *cols[][2] = {{"DES", tbl::Articles::Design},
+                             {"SI", tbl::Articles::StockInv},
+                             {"VI", "VINV"},
+                             {"QA", "QACHAT"},
+                             {"VA", "VACHAT"},
+                             {"QV", "QVENTE"},
+                             {"VV", "VVENTE"},
+                             {"S", tbl::Articles::Stock},
+                             {"VS", "VSTOCK"}};
     for (const auto &c : cols) {
         const QString field = QString::fromLatin1(c[1]);
         cells.push_back(exprCell(QString::fromLatin1(c[0]), QStringLiteral("JART2.") + field,

@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 
@@ -44,8 +45,8 @@ ListSpec partyList(const QString &data, int width, const std::vector<Column> &mo
                     {QStringLiteral("NOM"), QStringLiteral("NOM ET PRENOM"), 32, width},
                     {QStringLiteral("ADR"), QStringLiteral("ADRESSE"), 34 + width, width}};
     spec.columns.insert(spec.columns.end(), more.begin(), more.end());
-    cells.insert(cells.begin(), {fieldCell(QStringLiteral("NOM"), data, QStringLiteral("SOCIETE")),
-                                 fieldCell(QStringLiteral("ADR"), data, QStringLiteral("ADRESSE"))});
+    cells.insert(cells.begin(), {fieldCell(QStringLiteral("NOM"), data, tbl::Tiers::Societe),
+                                 fieldCell(QStringLiteral("ADR"), data, tbl::Tiers::Adresse)});
     spec.master = countedRows(data, QStringLiteral("NO"), std::move(cells));
     return spec;
 }
@@ -59,16 +60,15 @@ TListe1::TListe1(gc::core::TData1 &data, gc::core::DocKind kind)
 {
     rows_ = std::make_unique<gc::report::MemoryData>(
         QStringLiteral("LISTE"),
-        QStringList {QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                     QStringLiteral("ACTIVITE"), QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
-                     QStringLiteral("RC"), QStringLiteral("NIF"), QStringLiteral("ART"), QStringLiteral("NIS"),
-                     QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TVA2"),
-                     QStringLiteral("MONT_ESCOM"), QStringLiteral("MONT_REMISE"), QStringLiteral("MONT_HT_BRUT"),
-                     QStringLiteral("MONT_TTC")});
+        QStringList {QStringLiteral("NO"), QStringLiteral("CODE"), tbl::Tiers::Societe, tbl::Tiers::Adresse,
+                     tbl::Tiers::Activite, QStringLiteral("ADRESSEACTIVITE"), QStringLiteral("STRUCTURE"),
+                     tbl::Tiers::Rc, tbl::Tiers::Nif, tbl::Tiers::Art, tbl::Tiers::Nis, QStringLiteral("MONT_HT"),
+                     QStringLiteral("MONT_TVA"), QStringLiteral("MONT_TVA2"), QStringLiteral("MONT_ESCOM"),
+                     QStringLiteral("MONT_REMISE"), QStringLiteral("MONT_HT_BRUT"), QStringLiteral("MONT_TTC")});
     balances_ = std::make_unique<gc::report::MemoryData>(
         QStringLiteral("LISTE2"),
-        QStringList {QStringLiteral("TIERE_ID"), QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"),
-                     QStringLiteral("SOLDE0"), QStringLiteral("SOLDE1"), QStringLiteral("ECART")});
+        QStringList {tbl::Tiers::TiereId, tbl::Tiers::Societe, tbl::Tiers::Adresse, QStringLiteral("SOLDE0"),
+                     QStringLiteral("SOLDE1"), QStringLiteral("ECART")});
     buildEtat104();
     buildBalances();
 }
@@ -89,14 +89,15 @@ void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
         auto v = [this](const char *f) { return LISTE.fieldByName(QString::fromLatin1(f)).value(); };
         auto m = [&](const char *f) { return v(f).toMoney(); };
         ++n;
-        const QString adresse = v("ADRESSE").toString(), activite = v("ACTIVITE").toString();
+        const QString adresse = v(tbl::Tiers::Adresse).toString(), activite = v(tbl::Tiers::Activite).toString();
         const QString adresseActivite =
             activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
         const gc::Money tva2 =
             vatAfterCashDiscount(m("MONT_TVA"), m("MONT_HT_BRUT"), m("MONT_REMISE"), m("MONT_ESCOM"));
-        rows_->addRow({n, n, v("SOCIETE"), v("ADRESSE"), v("ACTIVITE"), adresseActivite, v("STRUCTURE"), v("RC"),
-                       v("NIF"), v("ART"), v("NIS"), v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"),
-                       v("MONT_REMISE"), v("MONT_HT_BRUT"), v("MONT_TTC")});
+        rows_->addRow({n, n, v(tbl::Tiers::Societe), v(tbl::Tiers::Adresse), v(tbl::Tiers::Activite), adresseActivite,
+                       v("STRUCTURE"), v(tbl::Tiers::Rc), v(tbl::Tiers::Nif), v(tbl::Tiers::Art), v(tbl::Tiers::Nis),
+                       v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"), v("MONT_REMISE"), v("MONT_HT_BRUT"),
+                       v("MONT_TTC")});
         totalHT_ += m("MONT_HT");
         totalTTC_ += m("MONT_TTC");
     }
@@ -146,14 +147,15 @@ void TListe1::buildEtat104()
     row.name = QStringLiteral("Ligne");
     Cell adr = exprCell(QStringLiteral("ADR"), QStringLiteral("LISTE.ADRESSEACTIVITE"), {}, QStringLiteral("CH4"));
     adr.wrap = true;
-    Cell nom = exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.SOCIETE"), {}, QStringLiteral("CH2"));
+    Cell nom =
+        exprCell(QStringLiteral("NOM"), QStringLiteral("LISTE.") + tbl::Tiers::Societe, {}, QStringLiteral("CH2"));
     nom.wrap = true;
     row.cells = {exprCell(QStringLiteral("NO"), QStringLiteral("COUNT"), kCount, QStringLiteral("CH1")),
                  nom,
                  adr,
-                 exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.RC"), {}, QStringLiteral("CH5")),
-                 exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.NIF"), {}, QStringLiteral("CH6")),
-                 exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.ART"), {}, QStringLiteral("CH7")),
+                 exprCell(QStringLiteral("RC"), QStringLiteral("LISTE.") + tbl::Tiers::Rc, {}, QStringLiteral("CH5")),
+                 exprCell(QStringLiteral("NIF"), QStringLiteral("LISTE.") + tbl::Tiers::Nif, {}, QStringLiteral("CH6")),
+                 exprCell(QStringLiteral("ART"), QStringLiteral("LISTE.") + tbl::Tiers::Art, {}, QStringLiteral("CH7")),
                  exprCell(QStringLiteral("HT"), QStringLiteral("LISTE.MONT_HT"), kAmount, QStringLiteral("CH8")),
                  exprCell(QStringLiteral("TVA"), QStringLiteral("LISTE.MONT_TVA2"), kAmount, QStringLiteral("CH9"))};
     master.rows = {row};
@@ -229,7 +231,7 @@ void TListe1::openBalances(gc::core::PartyRole tr)
                           : QStringLiteral("SELECT d1.TIERE_ID, (d1.T_DETTE-d1.T_CREANCE) as solde FROM TIERS d1"));
         solde0.open();
         for (solde0.first(); !solde0.eof(); solde0.next()) {
-            const auto id = solde0.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+            const auto id = solde0.fieldByName(tbl::Tiers::TiereId).value().toInt();
             if (!archived.count(id))
                 archived[id] = solde0.fieldByName(QStringLiteral("SOLDE")).asMoney();
         }
@@ -246,7 +248,7 @@ void TListe1::openBalances(gc::core::PartyRole tr)
                                    "BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.reg_id=0)"));
     solde1.open();
     for (solde1.first(); !solde1.eof(); solde1.next()) {
-        const auto id = solde1.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+        const auto id = solde1.fieldByName(tbl::Tiers::TiereId).value().toInt();
         if (!opening.count(id))
             opening[id] = solde1.fieldByName(QStringLiteral("SOLDE")).asMoney();
     }
@@ -259,15 +261,15 @@ void TListe1::openBalances(gc::core::PartyRole tr)
     liste2.setParam(QStringLiteral("TR"), code(tr));
     liste2.open();
     for (liste2.first(); !liste2.eof(); liste2.next()) {
-        const auto id = liste2.fieldByName(QStringLiteral("TIERE_ID")).value().toInt();
+        const auto id = liste2.fieldByName(tbl::Tiers::TiereId).value().toInt();
         // A party the archive does not know closed the year at nothing: it is compared with 0.
         const Value s0 = Value(archived.count(id) ? archived[id] : gc::Money());
         const Value s1 = opening.count(id) ? Value(opening[id]) : Value();
         const gc::Money ecart = s0.toMoney() - s1.toMoney();
         if (ecart.isZero())
             continue; // AC = |SOLDE0 - SOLDE1| > 0 only
-        balances_->addRow({Value(std::int64_t(id)), liste2.fieldByName(QStringLiteral("SOCIETE")).value(),
-                           liste2.fieldByName(QStringLiteral("ADRESSE")).value(), s0, s1, Value(ecart)});
+        balances_->addRow({Value(std::int64_t(id)), liste2.fieldByName(tbl::Tiers::Societe).value(),
+                           liste2.fieldByName(tbl::Tiers::Adresse).value(), s0, s1, Value(ecart)});
     }
     balances_->first();
     setLabel(QuickRep2, QStringLiteral("TIT1"),
@@ -281,11 +283,11 @@ TLISTE21::TLISTE21(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QString
 {
     dataOf(data.TIERS);
     const QString d = QStringLiteral("TIERS");
-    const ListSpec spec = partyList(d, 220,
-                                    {{QStringLiteral("TEL"), QStringLiteral("Tel"), 476, 150},
-                                     {QStringLiteral("FAX"), QStringLiteral("Fax"), 628, 100}},
-                                    {fieldCell(QStringLiteral("TEL"), d, QStringLiteral("TEL")),
-                                     fieldCell(QStringLiteral("FAX"), d, QStringLiteral("FAX"))});
+    const ListSpec spec = partyList(
+        d, 220,
+        {{QStringLiteral("TEL"), QStringLiteral("Tel"), 476, 150},
+         {QStringLiteral("FAX"), QStringLiteral("Fax"), 628, 100}},
+        {fieldCell(QStringLiteral("TEL"), d, tbl::Tiers::Tel), fieldCell(QStringLiteral("FAX"), d, tbl::Tiers::Fax)});
     build(QuickRep1, spec);
     // "TEL" + three spaces + "MOB": a text the expressions cannot join, set before each line.
     if (auto *detail = QuickRep1.band(gc::report::BandKind::Detail)) {
@@ -297,8 +299,8 @@ TLISTE21::TLISTE21(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QString
         }
         gc::db::Dataset *tiers = &data.TIERS;
         detail->beforePrint = [tiers, telText](gc::report::Band &, bool &) {
-            telText->caption = tiers->fieldByName(QStringLiteral("TEL")).asString() + QStringLiteral("   ")
-                               + tiers->fieldByName(QStringLiteral("MOB")).asString();
+            telText->caption = tiers->fieldByName(tbl::Tiers::Tel).asString() + QStringLiteral("   ")
+                               + tiers->fieldByName(tbl::Tiers::Mob).asString();
         };
     }
 }

@@ -3,6 +3,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/schema/columns.h"
 #include "platform/db/field.h"
 
 namespace gc::reports {
@@ -89,7 +90,7 @@ Tetva1::Tetva1(gc::core::TData1 &data)
         Line row;
         row.name = name + QStringLiteral("_Ligne");
         row.cells = {
-            col(QStringLiteral("TVA"), name + QStringLiteral(".TVA"), kCount, name + QStringLiteral("_TVA")),
+            col(QStringLiteral("TVA"), name + QLatin1Char('.') + tbl::Tva::Tva, kCount, name + QStringLiteral("_TVA")),
             col(QStringLiteral("HT"), name + QStringLiteral(".MONTANT_HT"), kAmountWide, name + QStringLiteral("_HT")),
             col(QStringLiteral("MTVA"), name + QStringLiteral(".MONTANT_TVA"), kAmountWide,
                 name + QStringLiteral("_MTVA")),
@@ -212,7 +213,7 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
     ACHATS.onCalcFields = [](Dataset &d) {
         const auto money = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
         d.fieldByName(QStringLiteral("MONT_HT"))
-            .setAsMoney(money("MONT_HT_BRUT") - money("MONT_REMISE") - money("MONT_ESCOM"));
+            .setAsMoney(money(tbl::Bons::MontHtBrut) - money(tbl::Bons::MontRemise) - money(tbl::Bons::MontEscom));
     };
     dataOf(ACHATS);
     dataOf(FRAIS);
@@ -226,8 +227,13 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
                                          {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 746, 84},
                                          {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 832, kAmountWidth},
                                          {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 946, kAmountWidth}};
-    auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const char *date,
-                    const char *num, bool ids, const QString &totalCaption) {
+    // The fields each list reads: the party's name and address, the document's date and number, its
+    // amounts before VAT and of VAT.
+    struct Fields {
+        const char *company, *address, *date, *num, *ht, *vat;
+    };
+    auto list = [&](Report &report, const QString &ds, const std::vector<Line> &title, const Fields &f, bool ids,
+                    const QString &totalCaption) {
         ListSpec spec;
         spec.name = report.name;
         spec.orientation = gc::report::Orientation::Landscape;
@@ -240,16 +246,19 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
         Line row;
         row.name = QStringLiteral("Ligne");
         row.cells = {
-            col(QStringLiteral("SOC"), ds + QStringLiteral(".SOCIETE"), {}, QStringLiteral("SOCIETE")),
-            col(QStringLiteral("ADR"), ds + QStringLiteral(".ADRESSE"), {}, QStringLiteral("ADRESSE")),
-            col(QStringLiteral("DATE"), ds + QLatin1Char('.') + QLatin1String(date), kDate, QStringLiteral("DATE")),
-            col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(num), {}, QStringLiteral("NUM")),
-            col(QStringLiteral("HT"), ds + QStringLiteral(".MONT_HT"), kAmount, QStringLiteral("MONT_HT")),
-            col(QStringLiteral("TVA"), ds + QStringLiteral(".MONT_TVA"), kAmount, QStringLiteral("MONT_TVA"))};
+            col(QStringLiteral("SOC"), ds + QLatin1Char('.') + QLatin1String(f.company), {}, QStringLiteral("SOCIETE")),
+            col(QStringLiteral("ADR"), ds + QLatin1Char('.') + QLatin1String(f.address), {}, QStringLiteral("ADRESSE")),
+            col(QStringLiteral("DATE"), ds + QLatin1Char('.') + QLatin1String(f.date), kDate, QStringLiteral("DATE")),
+            col(QStringLiteral("NUM"), ds + QLatin1Char('.') + QLatin1String(f.num), {}, QStringLiteral("NUM")),
+            col(QStringLiteral("HT"), ds + QLatin1Char('.') + QLatin1String(f.ht), kAmount, QStringLiteral("MONT_HT")),
+            col(QStringLiteral("TVA"), ds + QLatin1Char('.') + QLatin1String(f.vat), kAmount,
+                QStringLiteral("MONT_TVA"))};
         row.cells[0].wrap = row.cells[1].wrap = true;
         if (ids) {
-            row.cells.push_back(col(QStringLiteral("RC"), ds + QStringLiteral(".RC"), {}, QStringLiteral("RC")));
-            row.cells.push_back(col(QStringLiteral("NIS"), ds + QStringLiteral(".NIS"), {}, QStringLiteral("NIS")));
+            row.cells.push_back(
+                col(QStringLiteral("RC"), ds + QLatin1Char('.') + tbl::Tiers::Rc, {}, QStringLiteral("RC")));
+            row.cells.push_back(
+                col(QStringLiteral("NIS"), ds + QLatin1Char('.') + tbl::Tiers::Nis, {}, QStringLiteral("NIS")));
         }
         master.rows = {row};
         Line total;
@@ -286,9 +295,15 @@ TTvaFour1::TTvaFour1(gc::core::TData1 &data)
              {placedAt(0, 170, QStringLiteral("Article d'Imposition :")),
               placedAt(172, 400, gc::core::Company(data).taxArticle(), {}, {}, QStringLiteral("Ar"))}),
         line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Achats"))})};
-    list(QuickRep1, QStringLiteral("ACHATS"), head1, "BON_DATE", "BON_NUM", true, QStringLiteral("TOTAL  (1) :"));
+    // The purchases' amount before VAT is their calculated MONT_HT; an expense stores its own.
+    list(QuickRep1, QStringLiteral("ACHATS"), head1,
+         {tbl::Tiers::Societe, tbl::Tiers::Adresse, tbl::Bons::BonDate, tbl::Bons::BonNum, "MONT_HT",
+          tbl::Bons::MontTva},
+         true, QStringLiteral("TOTAL  (1) :"));
     list(QuickRep2, QStringLiteral("FRAIS"),
-         {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})}, "FRAIS_DATE", "N_FACT",
+         {line(QStringLiteral("Sous"), {placedAt(0, 300, QStringLiteral("TVA des Frais"))})},
+         {tbl::Frais::Societe, tbl::Frais::Adresse, tbl::Frais::FraisDate, tbl::Frais::NFact, tbl::Frais::MontHt,
+          tbl::Frais::MontTva},
          false, QStringLiteral("TOTAL  (2) :"));
 
     ListSpec grand;

@@ -4,6 +4,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/rules/treasury.h"
+#include "core/schema/columns.h"
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 
@@ -35,11 +36,11 @@ ListSpec bankSpec(const QString &name, const QString &title, const QString &data
     rows.rows = {
         listLine(QStringLiteral("Ligne"),
                  {exprCell(QStringLiteral("N"), QStringLiteral("COUNT"), {}, QStringLiteral("N")),
-                  exprCell(QStringLiteral("DATE"), d + QStringLiteral("BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+                  exprCell(QStringLiteral("DATE"), d + tbl::Bons::BonDate, kDate, tbl::Bons::BonDate),
                   exprCell(QStringLiteral("NUM"), d + QStringLiteral("PIECE"), {}, QStringLiteral("BON_NUM")),
                   exprCell(QStringLiteral("SOC"), d + QStringLiteral("SOCIETE"), {}, QStringLiteral("SOCIETE")),
-                  exprCell(QStringLiteral("PAYE"), d + QStringLiteral("MONT_P"), kAmountWide, QStringLiteral("MONT_P")),
-                  exprCell(QStringLiteral("CHQ"), d + QStringLiteral("N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
+                  exprCell(QStringLiteral("PAYE"), d + tbl::Bons::MontP, kAmountWide, tbl::Bons::MontP),
+                  exprCell(QStringLiteral("CHQ"), d + tbl::Bons::NCheque, {}, tbl::Bons::NCheque)})};
     Line total =
         listLine(QStringLiteral("Total"), {textCell(QStringLiteral("SOC"), QStringLiteral("Total"), true),
                                            exprCell(QStringLiteral("PAYE"), QStringLiteral("SUM(%1MONT_P)").arg(d),
@@ -75,13 +76,14 @@ TEBANQUE1::TEBANQUE1(gc::core::TData1 &data, gc::db::Dataset *incoming, gc::db::
 
 gc::report::MemoryData &TEBANQUE1::printedRows(const gc::db::Dataset &list, const QString &name)
 {
-    const QStringList fields {QStringLiteral("BON_DATE"), QStringLiteral("PIECE"), QStringLiteral("SOCIETE"),
-                              QStringLiteral("MONT_P"), QStringLiteral("N_CHEQUE")};
+    const QStringList fields {tbl::Bons::BonDate, QStringLiteral("PIECE"), QStringLiteral("SOCIETE"), tbl::Bons::MontP,
+                              tbl::Bons::NCheque};
     auto rows = std::make_unique<gc::report::MemoryData>(name, fields);
     if (list.active()) {
         auto field = [&list](const char *f) { return list.findField(QString::fromLatin1(f)); };
-        const gc::db::Field *date = field("BON_DATE"), *num = field("BON_NUM"), *soc = field("SOCIETE"),
-                            *paid = field("MONT_P"), *cheque = field("N_CHEQUE"), *tp = field("TP"), *rg = field("RG");
+        const gc::db::Field *date = field(tbl::Bons::BonDate), *num = field(tbl::Bons::BonNum), *soc = field("SOCIETE"),
+                            *paid = field(tbl::Bons::MontP), *cheque = field(tbl::Bons::NCheque),
+                            *tp = field(tbl::Bons::Tp), *rg = field(tbl::Bons::Rg);
         auto at = [&list](int i, const gc::db::Field *f) { return f ? list.valueAt(i, *f) : Value(); };
         for (int i = 0; i < list.recordCount(); ++i)
             rows->addRow({at(i, date),
@@ -119,16 +121,16 @@ TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
         Block rows;
         rows.name = QStringLiteral("DetailBand1");
         rows.data = QStringLiteral("FRAIS");
-        rows.rows = {listLine(
-            QStringLiteral("Ligne"),
-            {exprCell(QStringLiteral("DATE"), QStringLiteral("FRAIS.FRAIS_DATE"), kDate, QStringLiteral("FRAIS_DATE")),
-             exprCell(QStringLiteral("SOC"), QStringLiteral("FRAIS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-             exprCell(QStringLiteral("LIB"), QStringLiteral("FRAIS.LIBELLE"), {}, QStringLiteral("LIBELLE")),
-             exprCell(QStringLiteral("FACT"), QStringLiteral("FRAIS.N_FACT"), {}, QStringLiteral("N_FACT")),
-             exprCell(QStringLiteral("HT"), QStringLiteral("FRAIS.MONT_HT"), kAmountWide, QStringLiteral("MONT_HT")),
-             exprCell(QStringLiteral("TVA"), QStringLiteral("FRAIS.MONT_TVA"), kAmountWide, QStringLiteral("MONT_TVA")),
-             exprCell(QStringLiteral("TTC"), QStringLiteral("FRAIS.MONT_HT+FRAIS.MONT_TVA"), kAmountWide,
-                      QStringLiteral("MONT_TTC"))})};
+        rows.rows = {
+            listLine(QStringLiteral("Ligne"),
+                     {fieldCell(QStringLiteral("DATE"), QStringLiteral("FRAIS"), tbl::Frais::FraisDate, kDate),
+                      fieldCell(QStringLiteral("SOC"), QStringLiteral("FRAIS"), tbl::Frais::Societe),
+                      fieldCell(QStringLiteral("LIB"), QStringLiteral("FRAIS"), tbl::Frais::Libelle),
+                      fieldCell(QStringLiteral("FACT"), QStringLiteral("FRAIS"), tbl::Frais::NFact),
+                      fieldCell(QStringLiteral("HT"), QStringLiteral("FRAIS"), tbl::Frais::MontHt, kAmountWide),
+                      fieldCell(QStringLiteral("TVA"), QStringLiteral("FRAIS"), tbl::Frais::MontTva, kAmountWide),
+                      exprCell(QStringLiteral("TTC"), QStringLiteral("FRAIS.MONT_HT+FRAIS.MONT_TVA"), kAmountWide,
+                               QStringLiteral("MONT_TTC"))})};
         Line total = listLine(
             QStringLiteral("Total"),
             {textCell(QStringLiteral("FACT"), QStringLiteral("TOTAL"), true),
@@ -154,13 +156,11 @@ TEfrais1::TEfrais1(gc::core::TData1 &data, gc::core::TData21 &d21)
         Block rows;
         rows.name = QStringLiteral("DetailBand1");
         rows.data = QStringLiteral("Acomptes");
-        rows.rows = {listLine(
-            QStringLiteral("Ligne"),
-            {exprCell(QStringLiteral("DATE"), QStringLiteral("Acomptes.FRAIS_DATE"), kDate,
-                      QStringLiteral("FRAIS_DATE")),
-             exprCell(QStringLiteral("MONT"), QStringLiteral("Acomptes.MONT_HT"), kAmountWide,
-                      QStringLiteral("MONT_HT")),
-             exprCell(QStringLiteral("CHQ"), QStringLiteral("Acomptes.N_CHEQUE"), {}, QStringLiteral("N_CHEQUE"))})};
+        rows.rows = {
+            listLine(QStringLiteral("Ligne"),
+                     {fieldCell(QStringLiteral("DATE"), QStringLiteral("Acomptes"), tbl::Frais::FraisDate, kDate),
+                      fieldCell(QStringLiteral("MONT"), QStringLiteral("Acomptes"), tbl::Frais::MontHt, kAmountWide),
+                      fieldCell(QStringLiteral("CHQ"), QStringLiteral("Acomptes"), tbl::Frais::NCheque)})};
         Line total =
             listLine(QStringLiteral("Total"), {textCell(QStringLiteral("DATE"), QStringLiteral("TOTAL"), true),
                                                exprCell(QStringLiteral("MONT"), QStringLiteral("SUM(Acomptes.MONT_HT)"),
@@ -192,11 +192,11 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     Block article;
     article.name = QStringLiteral("DetailBand1");
     article.data = QStringLiteral("ARTICLES");
-    article.rows = {listLine(QStringLiteral("Article"),
-                             {placed(0, 70, QStringLiteral("Référence :")),
-                              exprCell({}, QStringLiteral("ARTICLES.REFER"), {}, QStringLiteral("REFER")),
-                              placed(240, 80, QStringLiteral("Désignation :")),
-                              exprCell({}, QStringLiteral("ARTICLES.DESIGN"), {}, QStringLiteral("DESIGN"))})};
+    article.rows = {
+        listLine(QStringLiteral("Article"), {placed(0, 70, QStringLiteral("Référence :")),
+                                             fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Refer),
+                                             placed(240, 80, QStringLiteral("Désignation :")),
+                                             fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Design)})};
     article.rows[0].cells[1].left = 72;
     article.rows[0].cells[1].width = 160;
     article.rows[0].cells[3].left = 322;
@@ -232,7 +232,7 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
                   exprCell(QStringLiteral("IN"), QStringLiteral("SUM(MVM.entree)"), {}, QStringLiteral("T_ENTREE")),
                   exprCell(QStringLiteral("OUT"), QStringLiteral("SUM(MVM.sortie)"), {}, QStringLiteral("T_SORTIE")),
                   textCell(QStringLiteral("PRIX"), QStringLiteral("Stock Actuel :"), true),
-                  exprCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES.STOCK"), {}, QStringLiteral("STOCK"))});
+                  fieldCell(QStringLiteral("VAL"), QStringLiteral("ARTICLES"), tbl::Articles::Stock)});
     total.color = QColor(192, 192, 192);
     for (Cell &c : total.cells)
         c.reset = true;
@@ -300,12 +300,12 @@ void printArticleMovements(gc::core::TData1 &data, bool allArticles, const QDate
     // which must not run while the report walks the articles.
     const QString filter = arts.filter();
     const bool filtered = arts.filtered();
-    const Value current = arts.fieldByName(QStringLiteral("ART_ID")).value();
+    const Value current = arts.fieldByName(tbl::Articles::ArtId).value();
     gc::db::HandlerGuard scroll(arts.afterScroll); // attached again last
     RestoreOnExit restore([&] {
         arts.setFilter(filter);
         arts.setFiltered(filtered);
-        arts.locate(QStringLiteral("ART_ID"), current);
+        arts.locate(tbl::Articles::ArtId, current);
     });
     if (!allArticles) {
         arts.setFilter(QStringLiteral("ART_ID='%1'").arg(current.toString()));
