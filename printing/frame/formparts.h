@@ -263,14 +263,12 @@ inline void model34(DocumentFormSpec &s, bool model3)
 // line's discount beside its price, so that quantity x price less the discount is its amount.
 inline std::vector<Column> body34()
 {
-    return {col("NUM", "n°", "#", 30),
-            col("DESIGN", "Designation", tbl::Articles::Design, 0),
-            col("TVA", "Tva", tbl::BonsLig::Tva, 40),
-            col("QT", "Qtité", tbl::BonsLig::Quantite, 60, Plain),
-            col("UNIT", "Unité", tbl::Articles::Unit, 55),
-            col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 90, Amount),
-            col("RMS", "R%", tbl::BonsLig::Rms, 40, Plain),
-            col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+    // clang-format off
+    return {col("NUM", "n°", "#", 30),                      col("DESIGN", "Designation", tbl::Articles::Design, 0),
+            col("TVA", "Tva", tbl::BonsLig::Tva, 40),       col("QT", "Qtité", tbl::BonsLig::Quantite, 60, Plain),
+            col("UNIT", "Unité", tbl::Articles::Unit, 55),  col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 90, Amount),
+            col("RMS", "R%", tbl::BonsLig::Rms, 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+    // clang-format on
 }
 
 // Amount before tax, VAT, the stamp duty when there is one, and the amount with taxes (after the
