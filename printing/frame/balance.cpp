@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/rules/dueamount.h"
+#include "core/schema/columns.h"
 #include "platform/base/money.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -109,8 +110,8 @@ BalanceQuery::BalanceQuery(core::TData1 &data, BalanceVariant variant, gc::db::D
     TR_BONS.setConnection(&data.FBConnection1);
     TR_BONS.setSql(balanceSql(variant));
     TR_BONS.setMasterSource(master);
-    TR_BONS.setIndexFieldNames(QStringLiteral("BON_DATE;HEURE"));
-    TR_BONS.setKeyFields(QStringLiteral("BON_ID"));
+    TR_BONS.setIndexFieldNames(QStringList {tbl::Bons::BonDate, tbl::Bons::Heure}.join(u';'));
+    TR_BONS.setKeyFields(tbl::Bons::BonId);
     for (const char *n : {"CREANCE", "DETTE", "VERS", "VRG", "FACT"})
         amountField(TR_BONS, n, gc::db::FieldKind::Data);
     for (const char *n :
@@ -140,21 +141,21 @@ gc::Money BalanceQuery::value(const char *field) const
 void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
 {
     using namespace gc::core;
-    const qint64 tp = i(ds, "TP");
+    const qint64 tp = i(ds, tbl::Bons::Tp);
     const DocKind kind = fromCode<DocKind>(tp);
     ds.fieldByName(QStringLiteral("N_FACT"))
-        .setAsString(kind >= DocKind::Purchase && kind <= DocKind::Counter ? QString::number(i(ds, "BON_NUM"))
+        .setAsString(kind >= DocKind::Purchase && kind <= DocKind::Counter ? QString::number(i(ds, tbl::Bons::BonNum))
                                                                            : QStringLiteral("--"));
-    const gc::Money ht = m(ds, "MONT_HT_BRUT") - m(ds, "MONT_REMISE") - m(ds, "MONT_ESCOM");
-    const gc::Money ttc = ht + m(ds, "MONT_TVA");
+    const gc::Money ht = m(ds, tbl::Bons::MontHtBrut) - m(ds, tbl::Bons::MontRemise) - m(ds, tbl::Bons::MontEscom);
+    const gc::Money ttc = ht + m(ds, tbl::Bons::MontTva);
     set(ds, "MONT_HT", ht);
     set(ds, "MONT_TTC", ttc);
-    set(ds, "MONT_IP", ttc - m(ds, "MONT_P"));
+    set(ds, "MONT_IP", ttc - m(ds, tbl::Bons::MontP));
     // The stamp duty a cash payment would carry (never printed: the notes print the stored one).
     gc::Money stamp;
-    if (kind <= DocKind::Sale && fromCode<PaymentMode>(i(ds, "REG_ID")) == PaymentMode::Cash) {
+    if (kind <= DocKind::Sale && fromCode<PaymentMode>(i(ds, tbl::Bons::RegId)) == PaymentMode::Cash) {
         const gc::Money rate = core::Company(data_).stampRate();
-        stamp = (m(ds, "MONT_P") * rate / std::int64_t(100)).roundedHalfUp(2);
+        stamp = (m(ds, tbl::Bons::MontP) * rate / std::int64_t(100)).roundedHalfUp(2);
     }
     const gc::Money ceiling = core::Company(data_).stampCeiling();
     if (stamp > ceiling)
@@ -162,14 +163,14 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     set(ds, "TIMBRE_C", stamp);
     set(ds, "MONT_NET", ttc + stamp);
     gc::db::Field &due = ds.fieldByName(QStringLiteral("DTecheance"));
-    const qint64 days = i(ds, "ECHEANCE");
-    const gc::db::Field *date = ds.findField(QStringLiteral("BON_DATE"));
+    const qint64 days = i(ds, tbl::Bons::Echeance);
+    const gc::db::Field *date = ds.findField(tbl::Bons::BonDate);
     if (days > 0 && date && !date->value().isNull())
         due.setAsDate(date->value().toDate().addDays(days));
     else
         due.clear();
-    set(ds, "BENIFICE", ht - m(ds, "MONT_ACH"));
-    set(ds, "MONT_FACT", fromCode<PaymentMode>(i(ds, "REG_ID")) != PaymentMode::Balance ? ttc : gc::Money());
+    set(ds, "BENIFICE", ht - m(ds, tbl::Bons::MontAch));
+    set(ds, "MONT_FACT", fromCode<PaymentMode>(i(ds, tbl::Bons::RegId)) != PaymentMode::Balance ? ttc : gc::Money());
     const gc::Money creance = m(ds, "CREANCE"), dette = m(ds, "DETTE");
     set(ds, "SOLDES",
         variant_ == BalanceVariant::Receipt ? creance - dette : creance - dette + m(ds, "FACT") - m(ds, "VERS"));
@@ -180,11 +181,11 @@ void BalanceQuery::TR_BONSCalcFields(gc::db::Dataset &ds)
     ds.fieldByName(QStringLiteral("OP")).setAsString(tp >= 1 && tp <= 5 ? QString::fromLatin1(ops[tp]) : QString());
     if (kind == DocKind::Purchase || kind == DocKind::Counter) {
         set(ds, "ACHAT_FACT", ttc);
-        set(ds, "ACHAT_P", m(ds, "MONT_P"));
+        set(ds, "ACHAT_P", m(ds, tbl::Bons::MontP));
     }
     if (kind == DocKind::Sale || kind == DocKind::Annex) {
         set(ds, "VENTE_FACT", ttc);
-        set(ds, "VENTE_P", m(ds, "MONT_P"));
+        set(ds, "VENTE_P", m(ds, tbl::Bons::MontP));
     }
 }
 

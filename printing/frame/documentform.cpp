@@ -9,6 +9,7 @@
 #include "core/documentops.h"
 #include "core/rules/documenttexts.h"
 #include "core/rules/vatshares.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/failurelog.h"
@@ -92,14 +93,14 @@ gc::db::Value PrintedLines::value(const QString &field) const
     if (is(field, "PRIX_NET_TTC")) {
         // The unit price with taxes after the line's discount that its printed amount implies,
         // with as many decimals (2 to 6) as quantity x price needs to give that amount.
-        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        const gc::db::Value qty = DatasetData::value(tbl::BonsLig::Quantite);
         return qty.isNull()
                    ? gc::db::Value()
                    : gc::db::Value(core::unitPriceText(value(QStringLiteral("Mont_TTC")).toMoney(), qty.toMoney()));
     }
     if (is(field, "PRIX_NET_HT")) {
         // The same before tax: the unit price after the line's discount its amount implies.
-        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
+        const gc::db::Value qty = DatasetData::value(tbl::BonsLig::Quantite);
         return qty.isNull() ? gc::db::Value()
                             : gc::db::Value(core::unitPriceText(DatasetData::value(QStringLiteral("MONT_HT")).toMoney(),
                                                                 qty.toMoney()));
@@ -107,18 +108,18 @@ gc::db::Value PrintedLines::value(const QString &field) const
     if (is(field, "MONT_ACH_LIGNE") || is(field, "PMPA_LIGNE")) {
         // The cost a document counts (MONT_ACH): quantity x cost rounded to the cent, on the lines
         // sold at a price; a free unit's line counts none. Its unit cost as quantity x cost gives it.
-        const gc::db::Value qty = DatasetData::value(QStringLiteral("QUANTITE"));
-        if (qty.isNull() || DatasetData::value(QStringLiteral("PRIX")).toMoney() <= gc::Money())
+        const gc::db::Value qty = DatasetData::value(tbl::BonsLig::Quantite);
+        if (qty.isNull() || DatasetData::value(tbl::BonsLig::Prix).toMoney() <= gc::Money())
             return gc::db::Value();
-        const gc::Money cost = (qty.toMoney() * DatasetData::value(QStringLiteral("PMPA")).toMoney()).roundedHalfUp(2);
+        const gc::Money cost = (qty.toMoney() * DatasetData::value(tbl::BonsLig::Pmpa).toMoney()).roundedHalfUp(2);
         if (is(field, "MONT_ACH_LIGNE"))
             return cost;
         return gc::db::Value(core::unitPriceText(cost, qty.toMoney()));
     }
-    if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(QStringLiteral("LIG_ID"))
-        && DatasetData::hasField(QStringLiteral("BON_ID"))) {
-        const gc::db::Value bon = DatasetData::value(QStringLiteral("BON_ID"));
-        const gc::db::Value lig = DatasetData::value(QStringLiteral("LIG_ID"));
+    if (is(field, "Mont_TTC") && shares_ && DatasetData::hasField(tbl::BonsLig::LigId)
+        && DatasetData::hasField(tbl::BonsLig::BonId)) {
+        const gc::db::Value bon = DatasetData::value(tbl::BonsLig::BonId);
+        const gc::db::Value lig = DatasetData::value(tbl::BonsLig::LigId);
         if (!bon.isNull() && !lig.isNull()) {
             auto it = cache_.find(bon.toInt());
             if (it == cache_.end())
@@ -144,15 +145,16 @@ gc::db::Value PrintedDocument::value(const QString &field) const
         return DatasetData::hasField(name) ? DatasetData::value(name).toMoney() : gc::Money();
     };
     if (is(field, "MONT_TTC_LIGNES"))
-        return m("MONT_HT_BRUT") - m("MONT_REMISE") + m("MONT_TVA");
+        return m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise) + m(tbl::Bons::MontTva);
     if (is(field, "REMISE_PIED_TTC"))
-        return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2");
+        return m(tbl::Bons::MontEscom) + m(tbl::Bons::MontTva) - m("MONT_TVA2");
     if (is(field, "REMISE_TOTALE_TTC"))
-        return m("MONT_ESCOM") + m("MONT_TVA") - m("MONT_TVA2") + m("ESCTTC");
+        return m(tbl::Bons::MontEscom) + m(tbl::Bons::MontTva) - m("MONT_TVA2") + m(tbl::Bons::Escttc);
     if (is(field, "MONT_TTC_HT"))
-        return (DatasetData::hasField(QStringLiteral("MONT_TT0")) ? m("MONT_TT0") : m("MONT_TTC")) - m("TIMBRE");
+        return (DatasetData::hasField(QStringLiteral("MONT_TT0")) ? m("MONT_TT0") : m("MONT_TTC"))
+               - m(tbl::Bons::Timbre);
     if (is(field, "MONT_HT_NET"))
-        return m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM");
+        return m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise) - m(tbl::Bons::MontEscom);
     return DatasetData::value(field);
 }
 
@@ -383,12 +385,12 @@ void DocumentForm::buildHeader()
             .mask = spec_.numberMask;
         label(h, QStringLiteral("DATE_L"), QStringLiteral("DATE :"), 0, top + 48, 45, 16,
               Qt::AlignLeft | Qt::AlignVCenter, 9, true);
-        field(h, &docData_, QStringLiteral("BON_DATE"), QStringLiteral("BON_DATE"), 47, top + 48, 80, 16).mask =
+        field(h, &docData_, QStringLiteral("BON_DATE"), tbl::Bons::BonDate, 47, top + 48, 80, 16).mask =
             QStringLiteral("dd/mm/yyyy");
         rowTop = top + 66;
         if (spec_.orderReference) {
             label(h, QStringLiteral("BCM_L"), QStringLiteral("Ref Commande :"), 0, rowTop, 95, 16);
-            field(h, &docData_, QStringLiteral("BCM"), QStringLiteral("BCM"), 97, rowTop, titleWidth - 97, 16);
+            field(h, &docData_, QStringLiteral("BCM"), tbl::Bons::Bcm, 97, rowTop, titleWidth - 97, 16);
             rowTop += 18;
         }
         for (const Extra &r : spec_.documentRows) {
@@ -407,14 +409,14 @@ void DocumentForm::buildHeader()
     // The customer.
     std::vector<Extra> rows = spec_.partyRows;
     if (rows.empty())
-        rows = {headerRow(QStringLiteral("Client :"), QStringLiteral("SOCIETE")),
-                headerRow(QString(), QStringLiteral("ADRESSE")),
-                headerRow(QStringLiteral("Activité :"), QStringLiteral("ACTIVITE")),
-                headerRow(QStringLiteral("R.C  :"), QStringLiteral("RC")),
-                headerRow(QStringLiteral("NIF  :"), QStringLiteral("NIF")),
-                headerRow(QStringLiteral("A.I   :"), QStringLiteral("ART")),
-                headerRow(QStringLiteral("NIS :"), QStringLiteral("NIS")),
-                headerRow(QStringLiteral("NIN :"), QStringLiteral("FAX"))};
+        rows = {headerRow(QStringLiteral("Client :"), tbl::Tiers::Societe),
+                headerRow(QString(), tbl::Tiers::Adresse),
+                headerRow(QStringLiteral("Activité :"), tbl::Tiers::Activite),
+                headerRow(QStringLiteral("R.C  :"), tbl::Tiers::Rc),
+                headerRow(QStringLiteral("NIF  :"), tbl::Tiers::Nif),
+                headerRow(QStringLiteral("A.I   :"), tbl::Tiers::Art),
+                headerRow(QStringLiteral("NIS :"), tbl::Tiers::Nis),
+                headerRow(QStringLiteral("NIN :"), tbl::Tiers::Fax)};
     if (!spec_.partyBlock)
         rows.clear();
     // On a narrow page (A5 portrait) the frame takes more of the width, as the name needs it.
@@ -447,8 +449,8 @@ void DocumentForm::buildHeader()
                                      Qt::AlignLeft | Qt::AlignVCenter, 8, true);
             if (!f.isEmpty()) {
                 row.value = &field(h, &docData_, QStringLiteral("CLI_") + f, f, x + 4 + lw, y, w - 8 - lw, rowHeight,
-                                   Qt::AlignLeft | Qt::AlignVCenter, f == QLatin1String("SOCIETE") ? 10 : 8,
-                                   f == QLatin1String("SOCIETE"));
+                                   Qt::AlignLeft | Qt::AlignVCenter, f == QLatin1String(tbl::Tiers::Societe) ? 10 : 8,
+                                   f == QLatin1String(tbl::Tiers::Societe));
                 row.value->shrinkToFit = true; // a long name or address stays inside the customer's frame
             }
             party_.push_back(row);
@@ -604,7 +606,7 @@ void DocumentForm::buildFooter()
         totals(field(f, &docData_, QStringLiteral("MODE_REG"), QStringLiteral("MODE_REG"), 72, 4, 150, 16));
         totals(label(f, QStringLiteral("PIECE_L"), spec_.pieceCaption, 225, 4, 70, 16, Qt::AlignLeft | Qt::AlignVCenter,
                      9, true));
-        totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), QStringLiteral("N_CHEQUE"), 297, 4, 133, 16));
+        totals(field(f, &docData_, QStringLiteral("N_CHEQUE"), tbl::Bons::NCheque, 297, 4, 133, 16));
     }
 
     // VAT table, three rows.
@@ -1126,14 +1128,14 @@ void DocumentForm::beforeReport()
     lineData_.forget();
     lastRecordError.clear();
     if (title_)
-        title_->caption = !spec_.creditTitle.isEmpty()
-                                  && core::fromCode<core::DocSign>(text(doc_, QStringLiteral("AV")).toInt())
-                                         == core::DocSign::CreditNote
-                              ? spec_.creditTitle
-                              : spec_.title;
+        title_->caption =
+            !spec_.creditTitle.isEmpty()
+                    && core::fromCode<core::DocSign>(text(doc_, tbl::Bons::Av).toInt()) == core::DocSign::CreditNote
+                ? spec_.creditTitle
+                : spec_.title;
     if (barcode_)
         barcode_->setBarText(
-            QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
+            QRCodeBarre::documentCode(spec_.barcodePrefix, doc_.fieldByName(tbl::Bons::BonId).value().toInt()));
     fillWords();
     fillVatTable();
     if (balance_)
@@ -1226,11 +1228,11 @@ void DocumentForm::fillVatTable()
         return;
     std::vector<core::VatRow> rows;
     if (doc_.active() && !doc_.isEmpty())
-        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(),
-                             spec_.vatLinesTable, &doc_.activeTransaction());
+        rows = core::vatRows(data_.FBConnection1, doc_.fieldByName(tbl::Bons::BonId).value(), spec_.vatLinesTable,
+                             &doc_.activeTransaction());
     // A document stored by an older version kept the totals it was counted with: its table is
     // printed as those totals were computed, so that it agrees with them.
-    if (!rows.empty() && doc_.findField(QStringLiteral("MONT_TVA")) && doc_.findField(QStringLiteral("MONT_HT_BRUT"))) {
+    if (!rows.empty() && doc_.findField(tbl::Bons::MontTva) && doc_.findField(tbl::Bons::MontHtBrut)) {
         const auto m = [this](const char *f) {
             const gc::db::Field *x = doc_.findField(QString::fromLatin1(f));
             return x ? x->asMoney() : gc::Money();
@@ -1238,16 +1240,17 @@ void DocumentForm::fillVatTable()
         gc::Money base, vat;
         for (const core::VatRow &r : rows)
             base += r.base, vat += r.vat;
-        const gc::Money storedBase = m("MONT_HT_BRUT") - m("MONT_REMISE"), storedVat = m("MONT_TVA");
+        const gc::Money storedBase = m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise),
+                        storedVat = m(tbl::Bons::MontTva);
         if (base != storedBase || vat != storedVat)
-            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(QStringLiteral("BON_ID")).value(),
+            rows = core::vatRowsAsStored(data_.FBConnection1, doc_.fieldByName(tbl::Bons::BonId).value(),
                                          spec_.vatLinesTable, &doc_.activeTransaction(), storedBase, storedVat);
     }
     // The document's own discount comes off the table as off the totals.
-    if (const gc::db::Field *escom = doc_.active() ? doc_.findField(QStringLiteral("MONT_ESCOM")) : nullptr;
+    if (const gc::db::Field *escom = doc_.active() ? doc_.findField(tbl::Bons::MontEscom) : nullptr;
         escom && !escom->asMoney().isZero() && doc_.findField(QStringLiteral("MONT_TVA2")))
         rows = core::discountedVatRows(std::move(rows), escom->asMoney(),
-                                       doc_.fieldByName(QStringLiteral("MONT_TVA")).asMoney()
+                                       doc_.fieldByName(tbl::Bons::MontTva).asMoney()
                                            - doc_.fieldByName(QStringLiteral("MONT_TVA2")).asMoney());
     for (int r = 0; r < 3; ++r) {
         const bool has = r < int(rows.size());
@@ -1272,12 +1275,13 @@ QString DocumentForm::stampRateText() const
                       || spec_.linesData == QLatin1String("DEVIS_LIG");
     const core::Company company(data_);
     if (side) {
-        rate = core::stampBracketRate(m("MONT_HT_BRUT") - m("MONT_REMISE") - m("MONT_ESCOM") + m("MONT_TVA2"));
+        rate = core::stampBracketRate(m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise) - m(tbl::Bons::MontEscom)
+                                      + m("MONT_TVA2"));
     } else if (company.isSet(core::CompanySetting::ANNEE) && company.fiscalYear() <= 2024) {
         // Until 2024 a sale's stamp is the company's own rate.
         rate = company.stampRate();
     } else {
-        rate = core::stampBracketRate(m("MONT_TTC") - m("TIMBRE"));
+        rate = core::stampBracketRate(m("MONT_TTC") - m(tbl::Bons::Timbre));
     }
     return rate.toShortString() + QLatin1Char('%');
 }
@@ -1297,7 +1301,7 @@ void DocumentForm::recordPrint()
     if (!rec.kind.isEmpty() && data_.SYSCOConnection.connected()) {
         try {
             core::PrintLogEntry e;
-            e.bonId = int(doc_.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+            e.bonId = int(doc_.fieldByName(tbl::Bons::BonId).value().toInt());
             e.kind = rec.kind;
             e.date = QDate::currentDate();
             e.time = QTime::currentTime();

@@ -3,6 +3,7 @@
 // and the pieces several families have in common (the model-3/4 body, the balance rows, the
 // "printed by" lines).
 
+#include "core/schema/columns.h"
 #include "printing/frame/documentform.h"
 
 #include <initializer_list>
@@ -30,7 +31,8 @@ inline Column col(const char *name, const char *caption, const char *field, int 
     if (c.width == 0)
         c.align = Qt::AlignLeft;
     else
-        for (const char *centred : {"#", "UNIT", "REFER", "CARTON", "LOT", "A_LOT"})
+        for (const char *centred :
+             {"#", tbl::Articles::Unit, tbl::Articles::Refer, "CARTON", tbl::BonsLig::Lot, "A_LOT"})
             if (c.field == QLatin1String(centred))
                 c.align = Qt::AlignHCenter;
     return c;
@@ -50,14 +52,14 @@ inline TotalRow row(const char *caption, const char *field, const char *rate = "
 // The stamp duty row, its caption saying the rate it was computed at; not printed without a stamp.
 inline TotalRow stampRow(const char *caption = "Timbre ({taux}) :")
 {
-    return row(caption, "TIMBRE", "", when({document("TIMBRE", Test::NotZero)}));
+    return row(caption, tbl::Bons::Timbre, "", when({document(tbl::Bons::Timbre, Test::NotZero)}));
 }
 
 // A sale's discounts after its lines, with their taxes: the document discount and the payment
 // discount (REMISE_TOTALE_TTC); shown when it has either.
 inline When hasDocumentDiscount()
 {
-    return either({{document("MONT_ESCOM", Test::NotZero)}, {document("ESCTTC", Test::NotZero)}});
+    return either({{document(tbl::Bons::MontEscom, Test::NotZero)}, {document(tbl::Bons::Escttc, Test::NotZero)}});
 }
 
 // The rows between lines with taxes and the amount a sale records as due: the lines' total, the
@@ -73,9 +75,9 @@ inline std::vector<TotalRow> linesDiscountsStamp(const char *linesCaption = "Tot
 // MONT_TTC alone under `ttcCaption`. The rows above the last add up to it either way.
 inline void paymentDiscountAndNet(std::vector<TotalRow> &t, const char *ttcCaption, const char *netCaption)
 {
-    const When discount = when({document("ESCTTC", Test::NotZero)});
+    const When discount = when({document(tbl::Bons::Escttc, Test::NotZero)});
     t.push_back(row(ttcCaption, "MONT_TT0", "", discount));
-    t.push_back(row("Remise sur paiement :", "ESCTTC", "", discount));
+    t.push_back(row("Remise sur paiement :", tbl::Bons::Escttc, "", discount));
     t.push_back(row(ttcCaption, "MONT_TTC"));
     t.back().captions = {{discount, QString::fromUtf8(netCaption)}};
 }
@@ -90,8 +92,8 @@ inline When model2() { return when({company("MODEL", Test::Eq, "2")}); }
 // The reference column: REFER, or the barcode when the article search key is the barcode.
 inline Column reference(const char *caption = "Refer.", int width = 90, When show = model2())
 {
-    Column c = col("REF", caption, "REFER", width, {}, std::move(show));
-    c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), caption, "BARRES"));
+    Column c = col("REF", caption, tbl::Articles::Refer, width, {}, std::move(show));
+    c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), caption, tbl::Articles::Barres));
     return c;
 }
 
@@ -139,14 +141,14 @@ inline When lotColumnsShown()
                    {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
 }
 
-inline When dueDays() { return when({document("ECHEANCE", Test::Gt, "0")}); }
+inline When dueDays() { return when({document(tbl::Bons::Echeance, Test::Gt, "0")}); }
 
 // The party rows of the side documents (no NIN line).
 inline std::vector<Extra> sideCustomerRows(const char *first = "Client :")
 {
-    return {hrow(first, "SOCIETE"), hrow("", "ADRESSE"),   hrow("Activité :", "ACTIVITE"),
-            hrow("R.C  :", "RC"),   hrow("NIF  :", "NIF"), hrow("A.I   :", "ART"),
-            hrow("NIS :", "NIS")};
+    return {hrow(first, tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),   hrow("Activité :", tbl::Tiers::Activite),
+            hrow("R.C  :", tbl::Tiers::Rc),   hrow("NIF  :", tbl::Tiers::Nif), hrow("A.I   :", tbl::Tiers::Art),
+            hrow("NIS :", tbl::Tiers::Nis)};
 }
 
 // The party rows share the header down to the column titles, captions as wide as they need.
@@ -205,15 +207,15 @@ inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const
 {
     const When lotColumns = when({company("DT", Test::Gt, "0")});
     Column l = col("LOT", "N° Lot", lot, 75, {}, lotColumns);
-    l.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", "REFER"),
-                      alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", "BARRES")};
+    l.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", tbl::Articles::Refer),
+                      alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", tbl::Articles::Barres)};
     return {col("NUM", "n°", "#", 30),
-            col("DESIGN", "Designation", "DESIGN", 0),
+            col("DESIGN", "Designation", tbl::Articles::Design, 0),
             l,
             col("DDP", "D.D.P", expiry, 72, DateMask, lotColumns),
             col("PPA", "PPA", ppa, 70, Amount, lotColumns),
-            col("QT", "QT", "QUANTITE", 55, Plain),
-            col("UNIT", "Unit", "UNIT", 45),
+            col("QT", "QT", tbl::BonsLig::Quantite, 55, Plain),
+            col("UNIT", "Unit", tbl::Articles::Unit, 45),
             col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85), // after the line's discount: quantity x price = amount
             col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
 }
@@ -227,8 +229,9 @@ inline void ttcTotals(DocumentFormSpec &s)
     s.reportCaption = QStringLiteral("Report T.T.C :");
     s.carriedCaption = QStringLiteral("Total à Reporter T.T.C :");
     s.totals = {row("Montant T.T.C :", "MONT_TTC_LIGNES"),
-                row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})), stampRow(),
-                row("Remise sur paiement :", "ESCTTC", "", when({document("ESCTTC", Test::NotZero)})),
+                row("Remise :", "REMISE_PIED_TTC", "ESC2", when({document(tbl::Bons::MontEscom, Test::NotZero)})),
+                stampRow(),
+                row("Remise sur paiement :", tbl::Bons::Escttc, "", when({document(tbl::Bons::Escttc, Test::NotZero)})),
                 row("Net à payer :", "MONT_TTC")};
     s.totalsFrame.clear();
     s.wordsField = QStringLiteral("MONT_TTC");
@@ -260,10 +263,12 @@ inline void model34(DocumentFormSpec &s, bool model3)
 // line's discount beside its price, so that quantity x price less the discount is its amount.
 inline std::vector<Column> body34()
 {
-    return {col("NUM", "n°", "#", 30),          col("DESIGN", "Designation", "DESIGN", 0),
-            col("TVA", "Tva", "TVA", 40),       col("QT", "Qtité", "QUANTITE", 60, Plain),
-            col("UNIT", "Unité", "UNIT", 55),   col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-            col("RMS", "R%", "RMS", 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+    // clang-format off
+    return {col("NUM", "n°", "#", 30),                      col("DESIGN", "Designation", tbl::Articles::Design, 0),
+            col("TVA", "Tva", tbl::BonsLig::Tva, 40),       col("QT", "Qtité", tbl::BonsLig::Quantite, 60, Plain),
+            col("UNIT", "Unité", tbl::Articles::Unit, 55),  col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 90, Amount),
+            col("RMS", "R%", tbl::BonsLig::Rms, 40, Plain), col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
+    // clang-format on
 }
 
 // Amount before tax, VAT, the stamp duty when there is one, and the amount with taxes (after the
@@ -271,9 +276,9 @@ inline std::vector<Column> body34()
 // the lines, as carried from page to page, less it are the amount before tax `htField`.
 inline std::vector<TotalRow> totals34(const char *stampCaption = "Timbre ({taux}) :", const char *htField = "MONT_HT")
 {
-    std::vector<TotalRow> t = {row("Remise Globale :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
-                               row("Montant   H.T :", htField), row("Montant   T.V.A   :", "MONT_TVA2"),
-                               stampRow(stampCaption)};
+    std::vector<TotalRow> t = {
+        row("Remise Globale :", tbl::Bons::MontEscom, "", when({document(tbl::Bons::MontEscom, Test::NotZero)})),
+        row("Montant   H.T :", htField), row("Montant   T.V.A   :", "MONT_TVA2"), stampRow(stampCaption)};
     paymentDiscountAndNet(t, "Montant   T.T.C :", "Net à Payer :");
     return t;
 }

@@ -1,6 +1,7 @@
 // How a form fills its pages: each line as tall as its designation wraps, the table closed at
 // the foot of every page, the filler that strikes the empty space, and which pages end with the
 // carried-forward total and which with the totals.
+#include "core/schema/columns.h"
 #include "platform/report/textlayout.h"
 #include "printing/frame/documentform.h"
 
@@ -21,8 +22,9 @@ constexpr int MaxGroups = 8;     // up to 200 lines
 // stamp duty.
 bool onlyWhenTaken(const QString &field)
 {
-    static const char *const fields[] = {"REMISE",          "MONT_REMISE",       "MONT_ESCOM", "ESCTTC",
-                                         "REMISE_PIED_TTC", "REMISE_TOTALE_TTC", "TIMBRE"};
+    static const char *const fields[] = {"REMISE",          tbl::Bons::MontRemise, tbl::Bons::MontEscom,
+                                         tbl::Bons::Escttc, "REMISE_PIED_TTC",     "REMISE_TOTALE_TTC",
+                                         tbl::Bons::Timbre};
     for (const char *f : fields)
         if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
             return true;

@@ -2,6 +2,7 @@
 
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/prompt.h"
 #include "platform/report/output.h"
@@ -238,7 +239,7 @@ std::vector<int> TPrnDlg21::documentsWhere(const QString &filter)
     v.setFiltered(true);
     std::vector<int> ids;
     for (v.first(); !v.eof(); v.next())
-        ids.push_back(int(v.fieldByName(QStringLiteral("BON_ID")).value().toInt()));
+        ids.push_back(int(v.fieldByName(tbl::Bons::BonId).value().toInt()));
     return ids;
 }
 
@@ -288,7 +289,8 @@ void TPrnDlg21::runForm(const QString &className, int mode, bool withCopies, con
     case Print: printForm(*form); break;
     case PdfFile:
     case PdfPrinter: {
-        const QString file = pdfFileName(programDir(), text(v, "BON_NUM"), text(v, "SOCIETE"), text(v, "USER"));
+        const QString file =
+            pdfFileName(programDir(), text(v, tbl::Bons::BonNum), text(v, tbl::Tiers::Societe), text(v, "USER"));
         // The folder of the file is made here, whoever asks for the PDF.
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
@@ -319,7 +321,7 @@ void TPrnDlg21::restore()
     try {
         v.setFilter(QString());
         if (KeptBonId != 0)
-            v.locate(QStringLiteral("BON_ID"), gc::db::Value(KeptBonId));
+            v.locate(tbl::Bons::BonId, gc::db::Value(KeptBonId));
     } catch (const std::exception &e) {
         gc::hooks::showError(errorText(e));
     }
@@ -336,14 +338,14 @@ void TPrnDlg21::PrintCommand(int mode)
         if (!v.active() || v.isEmpty())
             return;
         // Validation before printing.
-        if (core::Company(d).validateBeforePrinting() && text(v, "VALID") == QLatin1String("0")) {
+        if (core::Company(d).validateBeforePrinting() && text(v, tbl::Bons::Valid) == QLatin1String("0")) {
             if (!gc::hooks::askOkCancel(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
-            v.fieldByName(QStringLiteral("VALID")).setAsInteger(1);
+            v.fieldByName(tbl::Bons::Valid).setAsInteger(1);
             v.post();
         }
-        KeptBonId = std::int32_t(v.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        KeptBonId = std::int32_t(v.fieldByName(tbl::Bons::BonId).value().toInt());
         v.refreshRecord();
         d.VEN_LIG.refresh();
     } catch (const std::exception &e) {
@@ -353,8 +355,8 @@ void TPrnDlg21::PrintCommand(int mode)
     try {
         v.setFilter(QStringLiteral("BON_ID=%1").arg(KeptBonId));
         v.setFiltered(true);
-        const bool discount = !amount(v, "REMISE").isZero() || !amount(v, "ESCTTC").isZero();
-        const bool vat = amount(v, "MONT_TVA") > gc::Money();
+        const bool discount = !amount(v, "REMISE").isZero() || !amount(v, tbl::Bons::Escttc).isZero();
+        const bool vat = amount(v, tbl::Bons::MontTva) > gc::Money();
         const QString form =
             formFor(choice(), core::Company(d).printModel(), core::Company(d).invoicing().trimmed(), discount, vat);
         // The 80 mm ticket holds two reports: ticket A and the short ticket B.
@@ -378,21 +380,21 @@ void TPrnDlg21::QuickKey(int key)
     try {
         if (!v.active() || v.isEmpty())
             return;
-        KeptBonId = std::int32_t(v.fieldByName(QStringLiteral("BON_ID")).value().toInt());
+        KeptBonId = std::int32_t(v.fieldByName(tbl::Bons::BonId).value().toInt());
         v.refreshRecord();
         d.VEN_LIG.refresh();
         readRange();
         const bool remise = !amount(v, "REMISE").isZero();
-        const bool discount = remise || !amount(v, "ESCTTC").isZero();
+        const bool discount = remise || !amount(v, tbl::Bons::Escttc).isZero();
         const QStringList forms =
             quickKeyForms(key, core::Company(d).printModel(), core::Company(d).invoicing().trimmed(), remise, discount);
         // The range, composed from the numbers read (none: the current document).
         std::vector<int> ids {KeptBonId};
         if (From >= 1 && To >= 1)
             ids = documentsWhere(QStringLiteral("TP=%1 AND AV=%2 AND RG=%3 AND (BON_NUM>=%4 AND BON_NUM<=%5)")
-                                     .arg(text(v, "TP").toInt())
-                                     .arg(text(v, "AV").toInt())
-                                     .arg(text(v, "RG").toInt())
+                                     .arg(text(v, tbl::Bons::Tp).toInt())
+                                     .arg(text(v, tbl::Bons::Av).toInt())
+                                     .arg(text(v, tbl::Bons::Rg).toInt())
                                      .arg(From)
                                      .arg(To));
         for (const QString &form : forms)

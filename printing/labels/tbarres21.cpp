@@ -1,6 +1,7 @@
 #include "printing/labels/tbarres21.h"
 
 #include "core/rules/labels.h"
+#include "core/schema/columns.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 #include "platform/report/band.h"
@@ -23,7 +24,7 @@ TBarres21::TBarres21(gc::db::Dataset &rows) : data_(std::make_unique<DatasetData
     const int cellWidth = r.pageWidthPx() / gc::core::kLabelColumns;
     const int cellHeight = r.pageHeightPx() / gc::core::kLabelLines;
     Band &b = r.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), cellHeight);
-    auto &text = b.add<DataText>(QStringLiteral("QRDBText1"), data_.get(), QStringLiteral("BARRES"));
+    auto &text = b.add<DataText>(QStringLiteral("QRDBText1"), data_.get(), tbl::Barres::Barres);
     text.setGeometry(8, 8, cellWidth - 16, 40);
     text.font = reportFont(QStringLiteral("Arial"), 10, true);
     text.wordWrap = true;
@@ -32,14 +33,14 @@ TBarres21::TBarres21(gc::db::Dataset &rows) : data_(std::make_unique<DatasetData
     auto &caption = b.add<Label>(QStringLiteral("QRLabel1"), QStringLiteral("Prix :"));
     caption.setGeometry(8, cellHeight - 36, 44, 24);
     caption.font = reportFont(QStringLiteral("Arial"), 10);
-    auto &price = b.add<DataText>(QStringLiteral("QRDBText2"), data_.get(), QStringLiteral("PRIX"));
+    auto &price = b.add<DataText>(QStringLiteral("QRDBText2"), data_.get(), tbl::Barres::Prix);
     price.setGeometry(52, cellHeight - 36, cellWidth - 60, 24);
     price.mask = gc::kAmountMask.toString() + QStringLiteral(" D.A");
     price.font = reportFont(QStringLiteral("Arial"), 11, true);
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     // A blank cell keeps its place on the sheet, without its texts.
     b.beforePrint = [this, &text, &caption, &price](Band &, bool &) {
-        const bool visible = data_->value(QStringLiteral("VISIBLE")).toInt() == 1;
+        const bool visible = data_->value(tbl::Barres::Visible).toInt() == 1;
         text.enabled = caption.enabled = price.enabled = visible;
     };
 }

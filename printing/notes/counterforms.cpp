@@ -1,6 +1,7 @@
 #include "printing/notes/counterforms.h"
 
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/textlayout.h"
 #include "printing/frame/formparts.h"
@@ -42,29 +43,30 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     s.paymentRows = false;
     s.orderReference = false;
     s.balance = BalanceVariant::B;
-    s.record = {QStringLiteral("B.L.C"), QStringLiteral("NBL"), 3, true};
+    s.record = {QStringLiteral("B.L.C"), tbl::Bons::Nbl, 3, true};
     const bool a5 = layout != Layout::A4;
     const int top = headerTop(Letterhead::CounterLine);
     const auto H = Extra::Header;
-    s.extras.push_back(
-        named(extra(H, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+    s.extras.push_back(named(
+        extra(H, Extra::Document, "/", tbl::Bons::Heure, 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
     s.extras.push_back(named(extra(H, Extra::Caption, "Echéance :", "", 0, top + 68, 0, 70), "ECHEANCE"));
     s.extras.push_back(onlyWhen(
         named(extra(H, Extra::Document, "", "DTecheance", 72, top + 68, 0, 80, DateMask), "DTecheance"), dueDays()));
     s.extras.push_back(onlyWhen(
-        named(extra(H, Extra::Document, "", "ECHEANCE", 154, top + 68, 0, 60, QStringLiteral("0 jours")), "ECHEANCE_V"),
+        named(extra(H, Extra::Document, "", tbl::Bons::Echeance, 154, top + 68, 0, 60, QStringLiteral("0 jours")),
+              "ECHEANCE_V"),
         dueDays()));
-    s.partyRows = {hrow(layout == Layout::A ? "Client :" : "", "SOCIETE"), hrow("", "ADRESSE")};
+    s.partyRows = {hrow(layout == Layout::A ? "Client :" : "", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
     if (layout == Layout::A4)
         s.barcodePrefix = 2;
 
     // Lines.
     if (layout == Layout::A) {
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     discount ? col("RMS", "RMS", "RMS", 50, QStringLiteral("0.00"))
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     discount ? col("RMS", "RMS", tbl::BonsLig::Rms, 50, QStringLiteral("0.00"))
                               : col("CART", "Colis", "CARTON", 60),
-                     col("QT", "Qtité", "QUANTITE", 55, Qty),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 55, Qty),
                      col(discount ? "PRIX_RMS" : "PRIX", discount ? "P.Remisé" : "Prix.Unit", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 90, Amount)};
     } else {
@@ -78,16 +80,16 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                 alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "PPA", "A_PPA"));
             ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON"));
         }
-        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0), ppa,
-                     col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown())};
+        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     ppa, col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown())};
         if (!discount)
             s.columns.push_back(col("CART", "Colis", "CARTON", 70));
-        s.columns.push_back(col("QT", "Qtité", "QUANTITE", 55, Qty));
+        s.columns.push_back(col("QT", "Qtité", tbl::BonsLig::Quantite, 55, Qty));
         // Without a discount column the price is the one the amount implies (after a discount).
         s.columns.push_back(discount ? col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount)
                                      : col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 80));
         if (discount) {
-            s.columns.push_back(col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")));
+            s.columns.push_back(col("RMS", "R%", tbl::BonsLig::Rms, 40, QStringLiteral("0.00")));
             s.columns.push_back(col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80));
         }
         s.columns.push_back(col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount));
@@ -108,7 +110,7 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                           Qt::AlignRight),
                   "LINES_TTC"));
         y += 18;
-        const When global = when({document("MONT_ESCOM", Test::NotZero)});
+        const When global = when({document(tbl::Bons::MontEscom, Test::NotZero)});
         s.extras.push_back(onlyWhen(
             named(aligned(extra(W, Extra::Document, "Remise :", "ESC2", rx, y, cw, 55, QStringLiteral("0.00 %")),
                           Qt::AlignRight),
@@ -120,15 +122,16 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                      global));
         y += 18;
     }
-    s.extras.push_back(onlyWhen(
-        aligned(extra(W, Extra::Document, "Timbre ({taux}) :", "TIMBRE", rx, y, cw, vw, Amount), Qt::AlignRight),
-        when({document("TIMBRE", Test::NotZero)})));
+    s.extras.push_back(
+        onlyWhen(aligned(extra(W, Extra::Document, "Timbre ({taux}) :", tbl::Bons::Timbre, rx, y, cw, vw, Amount),
+                         Qt::AlignRight),
+                 when({document(tbl::Bons::Timbre, Test::NotZero)})));
     y += 18;
     if (discount)
-        s.extras.push_back(
-            onlyWhen(aligned(extra(W, Extra::Document, "Remise sur paiement :", "ESCTTC", rx, y, cw, vw, Amount),
-                             Qt::AlignRight),
-                     when({document("ESCTTC", Test::NotZero)})));
+        s.extras.push_back(onlyWhen(
+            aligned(extra(W, Extra::Document, "Remise sur paiement :", tbl::Bons::Escttc, rx, y, cw, vw, Amount),
+                    Qt::AlignRight),
+            when({document(tbl::Bons::Escttc, Test::NotZero)})));
     else // no room for two rows: the document's discount and the payment discount together
         s.extras.push_back(
             onlyWhen(named(aligned(extra(W, Extra::Document, "Remise :", "REMISE_TOTALE_TTC", rx, y, cw, vw, Amount),
@@ -149,15 +152,15 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
         if (s.extras[i].shown == Extra::Always)
             s.extras[i].shown = Extra::LastPage;
     const int lw = layout == Layout::A ? 240 : 400;
-    s.extras.push_back(extra(W, Extra::Document, "Observations", "OBS", 0, 4, 90, lw - 90));
-    s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", "COLIS", 0, 22, 90,
-                                   60, QStringLiteral("0")),
+    s.extras.push_back(extra(W, Extra::Document, "Observations", tbl::Bons::Obs, 0, 4, 90, lw - 90));
+    s.extras.push_back(named(extra(W, Extra::LinesSum, layout == Layout::A ? "Colis :" : "COLIS", tbl::BonsLig::Colis,
+                                   0, 22, 90, 60, QStringLiteral("0")),
                              "COLIS"));
     if (layout == Layout::A4) {
-        s.extras.push_back(extra(W, Extra::LinesSum, "Poids", "POID", 0, 40, 90, 60, QStringLiteral("0")));
+        s.extras.push_back(extra(W, Extra::LinesSum, "Poids", tbl::Articles::Poid, 0, 40, 90, 60, QStringLiteral("0")));
         s.extras.push_back(extra(W, Extra::Document, "", "SUB_LABEL3", 0, 58, 0, 120));
         s.extras.push_back(
-            aligned(extra(W, Extra::Document, "", "SUB_TOTAL3", 120, 58, 0, 110, Amount), Qt::AlignRight));
+            aligned(extra(W, Extra::Document, "", tbl::Bons::SubTotal3, 120, 58, 0, 110, Amount), Qt::AlignRight));
     }
     s.afterLinesHeight = layout == Layout::B ? 0 : std::max(y, 80) + 4;
     // The page footer: the running total (pages before the last), then page n / N, who entered
@@ -207,7 +210,8 @@ Extra logo(bool model3, int left, int top, int width, int height, const char *na
 void time(DocumentFormSpec &s)
 {
     s.extras.push_back(named(
-        extra(Extra::Header, Extra::Document, "/", "HEURE", 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+        extra(Extra::Header, Extra::Document, "/", tbl::Bons::Heure, 130, 40 + 48, 10, 50, QStringLiteral("hh:nn")),
+        "HEURE"));
 }
 
 // A ticket tells the customer what the sale records as due, whatever the invoicing mode: the
@@ -237,10 +241,10 @@ int ticketRows(DocumentFormSpec &s, int left, int top, int captionWidth, int val
                                               Qt::AlignRight),
                                       "REMISE_TTC"),
                                 hasDocumentDiscount()));
-    s.extras.push_back(onlyWhen(aligned(extra(A, Extra::Document, "Timbre ({taux}) :", "TIMBRE", left, top + 36,
-                                              captionWidth, valueWidth, Amount),
+    s.extras.push_back(onlyWhen(aligned(extra(A, Extra::Document, "Timbre ({taux}) :", tbl::Bons::Timbre, left,
+                                              top + 36, captionWidth, valueWidth, Amount),
                                         Qt::AlignRight),
-                                when({document("TIMBRE", Test::NotZero)})));
+                                when({document(tbl::Bons::Timbre, Test::NotZero)})));
     return top + 54;
 }
 
@@ -259,9 +263,9 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     // A long receipt carries the lines' running total from page to page, as the counter notes.
     carriedTotal(s, "Mont_TTC", Amount, true);
     // The name typed on the sale (BCM), on the sales without a third party too.
-    s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? "BCM" : "")};
-    s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
-                 col("QT", "QT", "QUANTITE", 60, Qty), col("PRIX", "P.U", "PRIX_NET_TTC", 90),
+    s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? tbl::Bons::Bcm : "")};
+    s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                 col("QT", "QT", tbl::BonsLig::Quantite, 60, Qty), col("PRIX", "P.U", "PRIX_NET_TTC", 90),
                  col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};
     s.afterLinesHeight = 98;
     const auto A = Extra::AfterLines;
@@ -269,7 +273,7 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     const int y = ticketRows(s, 440, 4, 130, 170);
     s.extras.push_back(
         aligned(extra(A, Extra::Document, "Montant  .....", "MONT_TTC", 440, y, 130, 170, Amount), Qt::AlignRight));
-    s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, 4, 0, 400));
+    s.extras.push_back(extra(A, Extra::Document, "", tbl::Bons::Obs, 0, 4, 0, 400));
     printedBy(s, A, 26, "/");
     // Models 3 and 4 end the receipt with their logo.
     if (l != Letterhead::CounterLine)
@@ -298,17 +302,17 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.title = QStringLiteral("Bon de Livraison");
         if (b) {
             // The short ticket prints the plain number.
-            s.numberField = QStringLiteral("BON_NUM");
+            s.numberField = tbl::Bons::BonNum;
             s.numberMask = QStringLiteral("000");
         }
         time(s);
-        s.partyRows = {hrow("Client :", "SOCIETE")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe)};
         s.balance = BalanceVariant::B; // as the A4 note of the same sale
         s.balanceAlways = true;
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
-                         unitPriceWithTaxes("P.U", 70)};
+            s.columns = {col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                         col("QT", "QT", tbl::BonsLig::Quantite, 45, Qty), unitPriceWithTaxes("P.U", 70)};
             const int top = ticketRows(s, 0, 4, 130, 138, "Total :");
             s.extras.push_back(aligned(
                 extra(A, Extra::Document, "Montant du bon", "MONT_TTC", 0, top, 130, 138, Amount), Qt::AlignRight));
@@ -318,14 +322,15 @@ DocumentFormSpec build(const QString &n, const QString &report)
                 top + 22, 130, 138);
             s.afterLinesHeight = y + 6;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 40, Qty),
-                         unitPriceWithTaxes("Prix", 55), col("MONT", "Montant", "Mont_TTC", 65, Amount)};
+            s.columns = {col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                         col("QT", "QT", tbl::BonsLig::Quantite, 40, Qty), unitPriceWithTaxes("Prix", 55),
+                         col("MONT", "Montant", "Mont_TTC", 65, Amount)};
             // The lines with taxes, the stamp duty, the net the sale records as due, then what was paid.
             ticketRows(s, 0, 4, 110, 158, "TOTAL :");
             s.extras.push_back(aligned(extra(A, Extra::Document, "NET A PAYER :", "MONT_TTC", 0, 58, 110, 158, Amount),
                                        Qt::AlignRight));
-            s.extras.push_back(
-                aligned(extra(A, Extra::Document, "Mont_P", "MONT_P", 0, 76, 110, 158, Amount), Qt::AlignRight));
+            s.extras.push_back(aligned(extra(A, Extra::Document, "Mont_P", tbl::Bons::MontP, 0, 76, 110, 158, Amount),
+                                       Qt::AlignRight));
             s.extras.push_back(aligned(
                 extra(A, Extra::Balance, "Ancien Solde", "OLD_SOLDE", 0, 98, 110, 158, Amount, Extra::WithBalance),
                 Qt::AlignRight));
@@ -348,11 +353,11 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.linesData = QStringLiteral("DETA_LIG");
         s.title = QStringLiteral("BON");
         time(s);
-        s.partyRows = {hrow("", "BCM")};
+        s.partyRows = {hrow("", tbl::Bons::Bcm)};
         const auto A = Extra::AfterLines;
         if (!b) {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
-                         unitPriceWithTaxes("Prix", 70)};
+            s.columns = {col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                         col("QT", "QT", tbl::BonsLig::Quantite, 45, Qty), unitPriceWithTaxes("Prix", 70)};
             const int y = ticketRows(s, 0, 4, 110, 158);
             s.extras.push_back(aligned(extra(A, Extra::Document, "Mont du Bon :", "MONT_TTC", 0, y, 110, 158, Amount),
                                        Qt::AlignRight));
@@ -366,11 +371,11 @@ DocumentFormSpec build(const QString &n, const QString &report)
             s.extras.push_back(refund);
             s.afterLinesHeight = y + 60;
         } else {
-            s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
-                         unitPriceWithTaxes("Prix")};
+            s.columns = {col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                         col("QT", "QT", tbl::BonsLig::Quantite, 45, Qty), unitPriceWithTaxes("Prix")};
             const int y = ticketRows(s, 0, 4, 110, 150);
             netToPay(s, y);
-            s.extras.push_back(extra(A, Extra::Document, "", "OBS", 0, y + 20, 0, 268));
+            s.extras.push_back(extra(A, Extra::Document, "", tbl::Bons::Obs, 0, y + 20, 0, 268));
             s.extras.push_back(
                 named(extra(A, Extra::Caption, "Mercie pour votre visite", "", 0, y + 40, 0, 268), "MERCI"));
             s.afterLinesHeight = y + 60;
@@ -390,10 +395,12 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.numberAndDate = false;
         // Under the name the model's logo, then the date and time and the customer.
         s.extras.push_back(logo(m3, 69, 20, 130, 50, "LOGO"));
-        s.extras.push_back(named(
-            extra(Extra::Header, Extra::Document, "Date et heure :", "BON_DATE", 0, 74, 95, 80, DateMask), "BON_DATE"));
-        s.extras.push_back(named(
-            extra(Extra::Header, Extra::Document, "", "HEURE", 177, 74, 0, 50, QStringLiteral("hh:nn")), "HEURE"));
+        s.extras.push_back(
+            named(extra(Extra::Header, Extra::Document, "Date et heure :", tbl::Bons::BonDate, 0, 74, 95, 80, DateMask),
+                  "BON_DATE"));
+        s.extras.push_back(
+            named(extra(Extra::Header, Extra::Document, "", tbl::Bons::Heure, 177, 74, 0, 50, QStringLiteral("hh:nn")),
+                  "HEURE"));
         s.partyBlock = false;
         Extra customer =
             named(extra(Extra::Header, Extra::Document, "Client :", "SOCIETE", 0, 92, 60, 208), "CLI_SOCIETE");
@@ -403,8 +410,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
         customer.height = 30;
         s.extras.push_back(customer);
         s.headerHeight = 92 + 32 + 22;
-        s.columns = {col("DESIGN", "Designation", "DESIGN", 0), col("QT", "QT", "QUANTITE", 45, Qty),
-                     unitPriceWithTaxes("P.U")};
+        s.columns = {col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("QT", "QT", tbl::BonsLig::Quantite, 45, Qty), unitPriceWithTaxes("P.U")};
         const int y = ticketRows(s, 0, 4, 110, 150);
         netToPay(s, y);
         s.extras.push_back(named(
@@ -423,33 +430,33 @@ DocumentFormSpec build(const QString &n, const QString &report)
         s.headerHeight = 160;
         plainPages(s);
         s.balance = BalanceVariant::D;
-        s.record = {QString(), QStringLiteral("NBL"), -1, false};
-        s.extras.push_back(named(
-            extra(Extra::Header, Extra::Document, "Heure :", "HEURE", 140, 40 + 48, 50, 50, QStringLiteral("hh:nn")),
-            "HEURE"));
-        s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
-        Column ref = col("REF", "Refer.", "REFER", 90);
-        ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES")};
+        s.record = {QString(), tbl::Bons::Nbl, -1, false};
+        s.extras.push_back(named(extra(Extra::Header, Extra::Document, "Heure :", tbl::Bons::Heure, 140, 40 + 48, 50,
+                                       50, QStringLiteral("hh:nn")),
+                                 "HEURE"));
+        s.partyRows = {hrow("", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
+        Column ref = col("REF", "Refer.", tbl::Articles::Refer, 90);
+        ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres)};
         s.columns = {col("NUM", "n°", "#", 30),
                      ref,
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("CART", "Colis", "CARTON", 70),
-                     col("QT", "Qtité", "QUANTITE", 60, Qty),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, Qty),
                      col("PMPA", "Prix.Ach", "PMPA_LIGNE", 85),
                      col("MONT_ACH", "Mont Achat", "MONT_ACH_LIGNE", 95, Amount)};
         const auto A = Extra::AfterLines;
-        s.extras.push_back(
-            aligned(extra(A, Extra::Document, "Mont Achat :", "MONT_ACH", 430, 4, 130, 170, Amount), Qt::AlignRight));
-        s.extras.push_back(
-            aligned(extra(A, Extra::Document, "Mont Payé :", "MONT_P", 430, 22, 130, 170, Amount), Qt::AlignRight));
+        s.extras.push_back(aligned(
+            extra(A, Extra::Document, "Mont Achat :", tbl::Bons::MontAch, 430, 4, 130, 170, Amount), Qt::AlignRight));
+        s.extras.push_back(aligned(
+            extra(A, Extra::Document, "Mont Payé :", tbl::Bons::MontP, 430, 22, 130, 170, Amount), Qt::AlignRight));
         const int y = balanceRows(s, A,
                                   {{"Ancien Solde", "OLD_SOLDE"},
                                    {"Ventes du jour", "FACT"},
                                    {"Vers du jour", "VERS"},
                                    {"Solde Actuel", "SOLDES"}},
                                   430, 44, 130, 170);
-        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 0, 4, 90, 60, QStringLiteral("00")));
-        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 320));
+        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 0, 4, 90, 60, QStringLiteral("00")));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", tbl::Bons::Obs, 0, 22, 90, 320));
         printedBy(s, A, 40, "/");
         s.afterLinesHeight = y + 6;
         return s;
@@ -477,7 +484,7 @@ int ticketPrinterIndex(core::TData1 &data)
     const gc::db::Dataset &p = data.PARAMS;
     if (!p.active() || p.isEmpty())
         return -1;
-    const gc::db::Field *f = p.findField(QStringLiteral("TICKET_PRINTER"));
+    const gc::db::Field *f = p.findField(tbl::Params::TicketPrinter);
     return f && !f->value().isNull() ? int(f->value().toInt()) : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "printing/notes/deliveryforms.h"
 
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/report/pagesetup.h"
 #include "printing/frame/formparts.h"
 
@@ -26,7 +27,8 @@ DocumentFormSpec note(const char *name, Letterhead l, bool creditTitle = true)
     s.paymentRows = false;
     const int top = headerTop(l);
     s.extras.push_back(named(
-        extra(Extra::Header, Extra::Document, "/", "HEURE", 130, top + 48, 10, 50, QStringLiteral("hh:nn")), "HEURE"));
+        extra(Extra::Header, Extra::Document, "/", tbl::Bons::Heure, 130, top + 48, 10, 50, QStringLiteral("hh:nn")),
+        "HEURE"));
     return s;
 }
 
@@ -36,7 +38,8 @@ void dueDate(DocumentFormSpec &s, bool days)
     s.extras.push_back(extra(Extra::Header, Extra::Caption, "Echéance :", "", 0, top, 0, 70));
     s.extras.back().name = QStringLiteral("ECHEANCE");
     s.extras.push_back(onlyWhen(
-        named(extra(Extra::Header, Extra::Document, "", "ECHEANCE", 72, top, 0, 30, QStringLiteral("0")), "ECHEANCE_V"),
+        named(extra(Extra::Header, Extra::Document, "", tbl::Bons::Echeance, 72, top, 0, 30, QStringLiteral("0")),
+              "ECHEANCE_V"),
         dueDays()));
     if (days)
         s.extras.push_back(
@@ -51,14 +54,15 @@ DocumentFormSpec note34(const char *name, bool model3, bool creditTitle = true)
 {
     DocumentFormSpec s = note(name, model3 ? Letterhead::Picture : Letterhead::Side, creditTitle);
     model34(s, model3);
-    s.partyRows = {hrow("Client :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "TEL")};
+    s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("Adresse :", tbl::Tiers::Adresse),
+                   hrow("Tel :", tbl::Tiers::Tel)};
     dueDate(s, false);
     s.balance = BalanceVariant::A;
     s.balanceOnLastPage = true; // with the totals
-    s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), -1, false};
+    s.record = {QStringLiteral("B.L"), tbl::Bons::Nbl, -1, false};
     const auto F = Extra::Footer;
-    s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
-    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 22, 90, 60, QStringLiteral("0")));
+    s.extras.push_back(extra(F, Extra::Document, "Observations", tbl::Bons::Obs, 0, 4, 90, 330));
+    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 0, 22, 90, 60, QStringLiteral("0")));
     s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 200, 22, 0, 150), "SUIVRE"));
     printedBy(s, F, 40, "");
     balanceRows(
@@ -78,22 +82,24 @@ DocumentFormSpec model1(const char *name)
     s.footerHeight = 183;
     s.fill = FillRule::PageCount;
     s.runningSumField = QStringLiteral("MONT_HT_BRUT");
-    s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE")};
+    s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),
+                   hrow("Activité :", tbl::Tiers::Activite)};
     s.balance = BalanceVariant::B;
     s.balanceOnLastPage = true;
-    s.record = {QStringLiteral("B.L"), QStringLiteral("NBL"), 3, true};
+    s.record = {QStringLiteral("B.L"), tbl::Bons::Nbl, 3, true};
     return s;
 }
 
 void model1Footer(DocumentFormSpec &s)
 {
     const auto F = Extra::Footer;
-    s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
+    s.extras.push_back(extra(F, Extra::Document, "Observations", tbl::Bons::Obs, 0, 4, 90, 330));
     s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 22, 90, 150));
-    s.extras.push_back(extra(F, Extra::LinesSum, "Poids", "POID", 0, 40, 90, 80, QStringLiteral("0.00")));
-    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 0, 58, 90, 80, QStringLiteral("0")));
+    s.extras.push_back(extra(F, Extra::LinesSum, "Poids", tbl::Articles::Poid, 0, 40, 90, 80, QStringLiteral("0.00")));
+    s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 0, 58, 90, 80, QStringLiteral("0")));
     s.extras.push_back(extra(F, Extra::Document, "", "SUB_LABEL3", 200, 40, 0, 110));
-    s.extras.push_back(aligned(extra(F, Extra::Document, "", "SUB_TOTAL3", 200, 58, 0, 110, Amount), Qt::AlignRight));
+    s.extras.push_back(
+        aligned(extra(F, Extra::Document, "", tbl::Bons::SubTotal3, 200, 58, 0, 110, Amount), Qt::AlignRight));
     balanceRows(s, F,
                 {{"Ancien Solde :", "OLD_SOLDE"}, {"Verssements du jour :", "VERS"}, {"Solde du jour :", "SOLDES"}}, 0,
                 80, 130, 120);
@@ -119,25 +125,25 @@ DocumentFormSpec build(const QString &n)
         const bool m3 = n == QLatin1String("TBVAL31");
         DocumentFormSpec s = note34(m3 ? "TBVAL31" : "TBVAL41", m3, !m3);
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("UNIT", "Unité", "UNIT", 55),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, qty),
+                     col("UNIT", "Unité", tbl::Articles::Unit, 55),
                      col("PRIX", "Prix", "PRIX_NET_TTC", 90),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 110, lineAmount)};
         ttcRunningSum(s);
         s.totals = linesDiscountsStamp();
         s.totals.push_back(row("Mont du Bon :", "MONT_TTC"));
-        s.totals.push_back(row("Mont Payé :", "MONT_P"));
+        s.totals.push_back(row("Mont Payé :", tbl::Bons::MontP));
         return s;
     }
     if (n == QLatin1String("TBVAL321") || n == QLatin1String("TBVAL421")) {
         const bool m3 = n == QLatin1String("TBVAL321");
         DocumentFormSpec s = note34(m3 ? "TBVAL321" : "TBVAL421", m3);
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("TVA", "Tva", "TVA", 40),
-                     col("QT", "Qtité", "QUANTITE", 60, qty),
-                     col("UNIT", "Unité", "UNIT", 55),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("TVA", "Tva", tbl::BonsLig::Tva, 40),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, qty),
+                     col("UNIT", "Unité", tbl::Articles::Unit, 55),
                      col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, lineAmount)};
         s.totals = totals34();
@@ -147,11 +153,11 @@ DocumentFormSpec build(const QString &n)
         const bool m3 = n == QLatin1String("TBVALR31");
         DocumentFormSpec s = note34(m3 ? "TBVALR31" : "TBVALR41", m3);
         Column fourth = col("CART", "Cols", "CARTON", 60);
-        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
+        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", tbl::Articles::Ppa)};
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("DDP", "D.D.P", "DDP", 72, DateMask, discountColumns),
-                     col("QT", "Qtité", "QUANTITE", 55, qty),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("DDP", "D.D.P", tbl::Articles::Ddp, 72, DateMask, discountColumns),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 55, qty),
                      fourth,
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
@@ -162,7 +168,7 @@ DocumentFormSpec build(const QString &n)
         ttcRunningSum(s);
         s.totals = linesDiscountsStamp();
         s.totals.push_back(row("Montant du bon", "MONT_TTC"));
-        s.totals.push_back(row("Mont Payé :", "MONT_P"));
+        s.totals.push_back(row("Mont Payé :", tbl::Bons::MontP));
         return s;
     }
 
@@ -171,14 +177,14 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = model1("TBVAL_HT11");
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
         ppa.alternatives = {
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT")};
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", tbl::BonsLig::Lot)};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown()),
                      ppa,
                      col("CART", "Colis", "CARTON", 60),
-                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, qty),
                      col("PRIX", "Prix.Unit", "PRIX_NET_TTC", 85),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
         ttcRunningSum(s);
@@ -196,17 +202,17 @@ DocumentFormSpec build(const QString &n)
         Column lot = col("PPA", "N° Lot", "A_PPA", 70, {}, when({company("MODEL", Test::Ne, "2")}));
         lot.alternatives = {
             alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")}), "PPA", "A_PPA"),
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "LOT"),
+            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", tbl::BonsLig::Lot),
             alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "N° Lot", "A_PPA"),
             alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON")};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown()),
                      lot,
-                     col("QT", "Qtité", "QUANTITE", 55, qty),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 55, qty),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 80, Amount),
-                     col("RMS", "R%", "RMS", 40, QStringLiteral("0.00")),
+                     col("RMS", "R%", tbl::BonsLig::Rms, 40, QStringLiteral("0.00")),
                      col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 80),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 95, Amount)};
         ttcRunningSum(s);
@@ -220,26 +226,30 @@ DocumentFormSpec build(const QString &n)
     }
     if (n == QLatin1String("TBVAL_TVA11")) {
         DocumentFormSpec s = model1("TBVAL_TVA11");
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),   hrow("Activité :", "ACTIVITE"),
-                       hrow("R.C  :", "RC"),        hrow("NIF  :", "NIF"), hrow("A.I   :", "ART"),
-                       hrow("NIS :", "NIS")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe),
+                       hrow("", tbl::Tiers::Adresse),
+                       hrow("Activité :", tbl::Tiers::Activite),
+                       hrow("R.C  :", tbl::Tiers::Rc),
+                       hrow("NIF  :", tbl::Tiers::Nif),
+                       hrow("A.I   :", tbl::Tiers::Art),
+                       hrow("NIS :", tbl::Tiers::Nis)};
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("LOT", "N° Lot", "A_LOT", 70),
                      col("DDP", "D.D.P", "A_DDP", 72, DateMask),
                      col("PPA", "PPA", "A_PPA", 65, Amount),
-                     col("TVA", "Tva", "TVA", 35),
-                     col("QT", "QT", "QUANTITE", 55, qty),
-                     col("UNIT", "Unit", "UNIT", 40),
-                     col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
-                     col("RMS", "R%", "RMS", 40, qty),
+                     col("TVA", "Tva", tbl::BonsLig::Tva, 35),
+                     col("QT", "QT", tbl::BonsLig::Quantite, 55, qty),
+                     col("UNIT", "Unit", tbl::Articles::Unit, 40),
+                     col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 80, Amount),
+                     col("RMS", "R%", tbl::BonsLig::Rms, 40, qty),
                      col("MONT", "Montant", "MONT_HT", 95, Amount)};
         s.paymentRows = true;
         s.vatTable = true;
         // The lines are after their own discount, and so is what is carried from page to page:
         // the document's discount, then the amount before tax they lead to.
         s.runningSumField = QStringLiteral("MONT_HT");
-        s.totals = {row("Remise :", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+        s.totals = {row("Remise :", tbl::Bons::MontEscom, "", when({document(tbl::Bons::MontEscom, Test::NotZero)})),
                     row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A  ", "MONT_TVA2"), stampRow()};
         paymentDiscountAndNet(s.totals, "Montant   T.T.C", "Net à Payer :");
         s.totalsFrame = {{When {}, 118}};
@@ -257,25 +267,28 @@ DocumentFormSpec build(const QString &n)
         s.pageNumbers = false;
         s.fill = FillRule::None;
         s.orderReference = false;
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotShownIfOne),
                      col("PPA", "PPA", "A_PPA", 70, Amount, lotShownIfOne),
                      col("CART", "Colis", "CARTON", 70),
-                     col("QT", "Qtité", "QUANTITE", 60, qty)};
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, qty)};
         s.zebra = true;
         s.barcodePrefix = 1;
         s.afterLinesHeight = 62;
         const auto A = Extra::AfterLines;
         s.extras.push_back(
-            named(extra(A, Extra::LinesSum, "Cartons :", "COLIS", 0, 4, 90, 60, QStringLiteral("00")), "CARTONS"));
-        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 330));
+            named(extra(A, Extra::LinesSum, "Cartons :", tbl::BonsLig::Colis, 0, 4, 90, 60, QStringLiteral("00")),
+                  "CARTONS"));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", tbl::Bons::Obs, 0, 22, 90, 330));
         s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
-        s.extras.push_back(extra(A, Extra::LinesSum, "Poids", "POID", 450, 4, 60, 80, QStringLiteral("0.00")));
-        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 450, 22, 60, 80, QStringLiteral("0")));
-        s.record = {QStringLiteral("B.P"), QStringLiteral("NBP"), 2, true};
+        s.extras.push_back(
+            extra(A, Extra::LinesSum, "Poids", tbl::Articles::Poid, 450, 4, 60, 80, QStringLiteral("0.00")));
+        s.extras.push_back(
+            extra(A, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 450, 22, 60, 80, QStringLiteral("0")));
+        s.record = {QStringLiteral("B.P"), tbl::Bons::Nbp, 2, true};
         return s;
     }
     if (n == QLatin1String("TBQS11")) {
@@ -283,18 +296,21 @@ DocumentFormSpec build(const QString &n)
         s.headerHeight = 360;
         s.footerHeight = 80;
         s.fill = FillRule::PageCount;
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Activité :", "ACTIVITE")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),
+                       hrow("Activité :", tbl::Tiers::Activite)};
         dueDate(s, false);
-        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("CART", "Colis", "CARTON", 90), col("QT", "Qtité", "QUANTITE", 70, qty)};
+        s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("CART", "Colis", "CARTON", 90), col("QT", "Qtité", tbl::BonsLig::Quantite, 70, qty)};
         s.zebra = true;
         const auto F = Extra::Footer;
-        s.extras.push_back(extra(F, Extra::Document, "Observations", "OBS", 0, 4, 90, 330));
+        s.extras.push_back(extra(F, Extra::Document, "Observations", tbl::Bons::Obs, 0, 4, 90, 330));
         s.extras.push_back(named(extra(F, Extra::Caption, "Facture à suivre", "", 0, 22, 0, 150), "SUIVRE"));
         s.extras.push_back(extra(F, Extra::Document, "Etablie par :", "USER", 0, 40, 90, 150));
-        s.extras.push_back(extra(F, Extra::LinesSum, "Poids", "POID", 450, 4, 60, 80, QStringLiteral("0.00")));
-        s.extras.push_back(extra(F, Extra::LinesSum, "COLIS", "COLIS", 450, 22, 60, 80, QStringLiteral("0")));
-        s.record = {QStringLiteral("B.P"), QStringLiteral("NBP"), 2, true};
+        s.extras.push_back(
+            extra(F, Extra::LinesSum, "Poids", tbl::Articles::Poid, 450, 4, 60, 80, QStringLiteral("0.00")));
+        s.extras.push_back(
+            extra(F, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 450, 22, 60, 80, QStringLiteral("0")));
+        s.record = {QStringLiteral("B.P"), tbl::Bons::Nbp, 2, true};
         return s;
     }
     if (n == QLatin1String("TBQT31") || n == QLatin1String("TBQT41")) {
@@ -304,19 +320,21 @@ DocumentFormSpec build(const QString &n)
         s.footerHeight = 0;
         s.pageNumbers = false;
         s.fill = FillRule::None;
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "TEL")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("Adresse :", tbl::Tiers::Adresse),
+                       hrow("Tel :", tbl::Tiers::Tel)};
         dueDate(s, false);
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("DESIGN", "Designation", "DESIGN", 0),
-                     col("DDP", "D.D.P", "DDP", 72, DateMask, discountColumns),
-                     col("PPA", "PPA", "PPA", 70, Amount, discountColumns),
-                     col("QT", "Qtité", "QUANTITE", 60, qty),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("DDP", "D.D.P", tbl::Articles::Ddp, 72, DateMask, discountColumns),
+                     col("PPA", "PPA", tbl::Articles::Ppa, 70, Amount, discountColumns),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 60, qty),
                      col("CART", "Colis", "CARTON", 90)};
         s.afterLinesHeight = 80;
         const auto A = Extra::AfterLines;
         s.extras.push_back(named(extra(A, Extra::Caption, "Facture à suivre", "", 0, 4, 0, 150), "SUIVRE"));
-        s.extras.push_back(extra(A, Extra::LinesSum, "COLIS", "COLIS", 450, 4, 60, 80, QStringLiteral("0")));
-        s.extras.push_back(extra(A, Extra::Document, "Observations", "OBS", 0, 22, 90, 330));
+        s.extras.push_back(
+            extra(A, Extra::LinesSum, "COLIS", tbl::BonsLig::Colis, 450, 4, 60, 80, QStringLiteral("0")));
+        s.extras.push_back(extra(A, Extra::Document, "Observations", tbl::Bons::Obs, 0, 22, 90, 330));
         s.extras.push_back(named(extra(A, Extra::PrintDate, "Imprimé le :", "", 0, 40, 90, 80), "PRINT_DATE"));
         s.extras.push_back(named(extra(A, Extra::PrintTime, "", "", 172, 40, 0, 50), "PRINT_TIME"));
         s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, 58, 90, 150));
@@ -328,13 +346,13 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s;
         s.className = QStringLiteral("TCBcm11");
         s.title = QStringLiteral("Bon de Commande N°");
-        s.numberField = QStringLiteral("BCM");
+        s.numberField = tbl::Bons::Bcm;
         s.letterhead = Letterhead::Plain;
         s.customPaper = true;
         s.pageOverride = report::PageSetup::a4().margins(6.5, 10, 6.5, 10);
         s.headerHeight = 190;
         plainPages(s);
-        s.partyRows = {hrow("", "SOCIETE"), hrow("", "ADRESSE")};
+        s.partyRows = {hrow("", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
         const int top = headerTop(Letterhead::Plain) + 70;
         s.extras.push_back(
             named(extra(Extra::Header, Extra::CompanyField, "Fournisseur :", "NOM", 0, top, 90, 230), "FOURNISSEUR"));
@@ -342,8 +360,8 @@ DocumentFormSpec build(const QString &n)
             named(extra(Extra::Header, Extra::CompanyField, "", "adresse", 90, top + 16, 0, 230), "FOUR_ADRESSE"));
         s.extras.push_back(
             named(extra(Extra::Header, Extra::CompanyField, "Tel :", "TEL", 90, top + 32, 40, 190), "FOUR_TEL"));
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 80, qty)};
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 80, qty)};
         return s;
     }
     throw ReportError(QStringLiteral("Formulaire inconnu : %1").arg(n));

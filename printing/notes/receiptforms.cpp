@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/report/pagesetup.h"
 #include "printing/frame/formparts.h"
 
@@ -50,8 +51,9 @@ void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCapti
     const BodyRows r = bodyRows(narrow);
     const int vx = narrow ? 0 : 100, width = narrow ? 280 : 740 - vx;
     const int dateLeft = 450;
-    Extra party = named(extra(A, Extra::OtherData, "  DOIT  ", "SOCIETE", 0, 0, vx, dated ? dateLeft - 10 - vx : width),
-                        "TIERS_SOCIETE");
+    Extra party =
+        named(extra(A, Extra::OtherData, "  DOIT  ", tbl::Tiers::Societe, 0, 0, vx, dated ? dateLeft - 10 - vx : width),
+              "TIERS_SOCIETE");
     party.data = QStringLiteral("TIERS");
     party.bold = true;
     party.points = 11;
@@ -61,25 +63,26 @@ void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCapti
     if (narrow)
         party.caption.clear();
     s.extras.push_back(party);
-    Extra address = named(extra(A, Extra::OtherData, "", "ADRESSE", vx, r.address, 0, width), "TIERS_ADRESSE");
+    Extra address =
+        named(extra(A, Extra::OtherData, "", tbl::Tiers::Adresse, vx, r.address, 0, width), "TIERS_ADRESSE");
     address.data = QStringLiteral("TIERS");
     address.wrap = true;
     address.align = Qt::AlignLeft | Qt::AlignTop;
     address.height = (narrow ? r.date : r.tel) - r.address - 2;
     s.extras.push_back(address);
     if (!narrow) {
-        Extra tel = named(extra(A, Extra::OtherData, "Tel :", "TEL", vx, r.tel, 40, width - 40), "TIERS_TEL");
+        Extra tel = named(extra(A, Extra::OtherData, "Tel :", tbl::Tiers::Tel, vx, r.tel, 40, width - 40), "TIERS_TEL");
         tel.data = QStringLiteral("TIERS");
         s.extras.push_back(tel);
     }
     if (dated)
-        s.extras.push_back(
-            named(extra(A, Extra::Document, "DATE :", "BON_DATE", dateLeft, 0, 50, 90, QStringLiteral("dd/mm/yyyy")),
-                  "DATE_PARTY"));
+        s.extras.push_back(named(
+            extra(A, Extra::Document, "DATE :", tbl::Bons::BonDate, dateLeft, 0, 50, 90, QStringLiteral("dd/mm/yyyy")),
+            "DATE_PARTY"));
     s.extras.push_back(
-        extra(A, Extra::Document, "Date :", "BON_DATE", 0, r.date, 50, 90, QStringLiteral("dd/mm/yyyy")));
-    s.extras.push_back(
-        extra(A, Extra::Document, "Par :", "N_CHEQUE", narrow ? 0 : 300, narrow ? r.date + 18 : r.date, 40, 200));
+        extra(A, Extra::Document, "Date :", tbl::Bons::BonDate, 0, r.date, 50, 90, QStringLiteral("dd/mm/yyyy")));
+    s.extras.push_back(extra(A, Extra::Document, "Par :", tbl::Bons::NCheque, narrow ? 0 : 300,
+                             narrow ? r.date + 18 : r.date, 40, 200));
     if (printedCaption) {
         s.extras.push_back(extra(A, Extra::Document, "Etablie par :", "USER", 0, r.printed, 90, 150));
         s.extras.push_back(named(extra(A, Extra::PrintDate, printedCaption, "", 300, r.printed, 80, 80), "PRINT_DATE"));
@@ -92,9 +95,9 @@ void body(DocumentFormSpec &s, bool narrow, bool dated, const char *printedCapti
 // `width` after a caption of `captionWidth`.
 void paidAndNewBalance(DocumentFormSpec &s, int y, const char *paidCaption, int captionWidth, int width)
 {
-    s.extras.push_back(aligned(
-        extra(Extra::AfterLines, Extra::Document, paidCaption, "MONT_P", 0, y + 18, captionWidth, width, BalanceMask),
-        Qt::AlignRight));
+    s.extras.push_back(aligned(extra(Extra::AfterLines, Extra::Document, paidCaption, tbl::Bons::MontP, 0, y + 18,
+                                     captionWidth, width, BalanceMask),
+                               Qt::AlignRight));
     s.extras.push_back(named(aligned(extra(Extra::AfterLines, Extra::Balance, "Nouveau Solde :", "SOLDES", 0, y + 36,
                                            captionWidth, width, BalanceMask),
                                      Qt::AlignRight),
@@ -255,7 +258,7 @@ void ReceiptForm::fill()
         const gc::db::Field *x = ds.findField(QString::fromLatin1(f));
         return x && !x->value().isNull() ? int(x->value().toInt()) : 0;
     };
-    const gc::Money paid = m(row, "MONT_P");
+    const gc::Money paid = m(row, tbl::Bons::MontP);
     report::Report &r = QuickRep1();
     const auto set = [&r](const char *name, const QString &text) {
         if (auto *l = r.itemAs<report::Label>(QString::fromLatin1(name)))
@@ -265,9 +268,9 @@ void ReceiptForm::fill()
     const gc::Money after = balanceQuery() ? balanceQuery()->value("SOLDES") : m(row, "SOLDES");
     if (spec().className == QLatin1String("TB_VERS11")) {
         const int role = balanceQuery() && balanceQuery()->TR_BONS.active() && !balanceQuery()->TR_BONS.isEmpty()
-                             ? i(balanceQuery()->TR_BONS, "TR")
-                             : i(row, "TR");
-        const Table t = table(after, paid, role, i(row, "TP"));
+                             ? i(balanceQuery()->TR_BONS, tbl::Tiers::Tr)
+                             : i(row, tbl::Tiers::Tr);
+        const Table t = table(after, paid, role, i(row, tbl::Bons::Tp));
         set("OLD_C", t.oldCreance);
         set("OLD_D", t.oldDette);
         set("PAID_C", t.paidCreance);
