@@ -331,7 +331,9 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (!wide_) {
         Line rms;
         rms.name = QStringLiteral("Remises");
-        Cell sum = exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds),
+        Cell sum = exprCell(QStringLiteral("TTC"),
+                            QStringLiteral("SUM(%1.%2 + %1.%3)")
+                                .arg(ds, QLatin1String(tbl::Bons::MontRemise), QLatin1String(tbl::Bons::MontEscom)),
                             kAmount, QStringLiteral("rms"));
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
@@ -453,15 +455,17 @@ void TJourR1::build()
     Line row;
     row.name = QStringLiteral("Ligne");
     row.cells = {
-        exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.") + tbl::Bons::BonDate, kDate,
+                 QStringLiteral("BON_DATE")),
         exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
-        wrapped(
-            exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
+        wrapped(exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.") + tbl::Tiers::Societe, QString(),
+                         QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-        exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
+        exprCell(QStringLiteral("P"), QStringLiteral("Query1.") + tbl::Bons::MontP, kAmount, QStringLiteral("MONT_P")),
         exprCell(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
-        exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
+        exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.") + tbl::Bons::NCheque, QString(),
+                 QStringLiteral("N_CHEQUE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Block modes;
@@ -472,7 +476,8 @@ void TJourR1::build()
     mode.color = QColor(255, 255, 225);
     mode.cells = {
         textCell(QStringLiteral("NUM"), QStringLiteral("Total"), true),
-        exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+        exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.") + tbl::ModeReg::Libelet, QString(),
+                 QStringLiteral("LIBELET")),
         exprCell(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
         exprCell(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
     modes.rows = {mode};
@@ -488,7 +493,8 @@ void TJourR1::build()
         documentsCaption(),
         textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
         named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
-        named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
+        named(QStringLiteral("P"), QStringLiteral("SUM(Query1.") + tbl::Bons::MontP + QLatin1Char(')'), kAmount,
+              QStringLiteral("G_P"), over),
         named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
     spec.closing = {grand};
     ReportForm::build(QuickRep1, spec);
@@ -571,8 +577,8 @@ void TJourG1::build()
     Line region;
     region.name = QStringLiteral("Region");
     region.color = QColor(211, 211, 211);
-    region.cells = {
-        exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    region.cells = {exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.") + tbl::Regions::Libelet, QString(),
+                             QStringLiteral("LIBELET"))};
     Line heads;
     heads.name = QStringLiteral("Entetes");
     heads.color = QColor(211, 211, 211);
@@ -585,10 +591,12 @@ void TJourG1::build()
     Line row;
     row.name = QStringLiteral("Ligne");
     row.cells = {
-        exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-        exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
-        wrapped(
-            exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
+        exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.") + tbl::Bons::BonDate, kDate,
+                 QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.") + tbl::Bons::BonNum, QString(),
+                 QStringLiteral("BON_NUM")),
+        wrapped(exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.") + tbl::Tiers::Societe, QString(),
+                         QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
         exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};
