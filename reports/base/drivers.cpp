@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/passwords.h"
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "platform/db/errors.h"
 #include "platform/hooks/prompt.h"
@@ -184,7 +185,7 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
     rows.privacy = gc::core::SalesPrivacy::of(*ctx.data);
     Dataset &docs = form->openDocuments(shared.name(), rows);
 
-    const QString number = def.invoiceNumbers && invoiced ? QStringLiteral("FACT_NUM") : QStringLiteral("BON_NUM");
+    const QString number = def.invoiceNumbers && invoiced ? tbl::Bons::FactNum : tbl::Bons::BonNum;
     form->bind(docs, number);
     form->setLabel(form->QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(def.title));
     form->setPeriod(form->QuickRep1, p.from, p.to);
@@ -199,10 +200,10 @@ void runJournal(ReportContext &ctx, const JournalDef &def)
         gc::report::XlsxExporter x;
         gc::report::DatasetData rows(docs);
         x.data = &rows;
-        x.fields = {QStringLiteral("BON_DATE"), number,
-                    QStringLiteral("SOCIETE"),  QStringLiteral("MODE_REG"),
-                    QStringLiteral("MONT_HT"),  QStringLiteral("MONT_TVA2"),
-                    QStringLiteral("TIMBRE"),   QStringLiteral("MONT_TTC")};
+        x.fields = {tbl::Bons::BonDate,        number,
+                    QStringLiteral("SOCIETE"), QStringLiteral("MODE_REG"),
+                    QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA2"),
+                    tbl::Bons::Timbre,         QStringLiteral("MONT_TTC")};
         x.header = QStringList {QStringLiteral("JOURNAL DES VENTES")} + companyLines(ctx)
                    + QStringList {QString(), QStringLiteral("JOURNAL DES VENTES"),
                                   QStringLiteral("DU: ") + dateText(p.from) + QStringLiteral("  AU: ") + dateText(p.to),
@@ -389,7 +390,7 @@ void runContacts(ReportContext &ctx, const char *filter, const char *title)
     TLISTE21 form(*ctx.data);
     Dataset &tiers = ctx.data->TIERS;
     // The contact list leaves TIERS ordered by name and filtered by role (until the next reset).
-    tiers.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    tiers.setIndexFieldNames(tbl::Tiers::Societe);
     tiers.setFilter(QString::fromLatin1(filter));
     tiers.setFiltered(true);
     form.setLabel(form.QuickRep1, QStringLiteral("TIT1"), QString::fromUtf8(title));
@@ -551,9 +552,8 @@ void JournaldesVentesParRgions1Click(ReportContext &ctx)
     Dataset &regions = ctx.data->REGIONS;
     DatasetRestore keepRegions(regions);
     TJourG1 form(*ctx.data);
-    const gc::db::Value region = regions.active() && !regions.isEmpty()
-                                     ? regions.fieldByName(QStringLiteral("REG_ID")).value()
-                                     : gc::db::Value();
+    const gc::db::Value region =
+        regions.active() && !regions.isEmpty() ? regions.fieldByName(tbl::Regions::RegId).value() : gc::db::Value();
     regions.setFilter(QStringLiteral("REG_ID=")
                       + (region.isNull() ? QStringLiteral("-1") : QString::number(region.toInt())));
     regions.setFiltered(true);

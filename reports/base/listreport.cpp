@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
 #include "platform/report/pagesetup.h"
@@ -414,7 +415,7 @@ void ReportForm::build(Report &report, const ListSpec &spec)
         band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
             const ReportData *d = report.findData(dataName);
             const bool credit = d && !d->eof()
-                                && gc::core::fromCode<gc::core::DocSign>(d->value(QStringLiteral("AV")).toInt())
+                                && gc::core::fromCode<gc::core::DocSign>(d->value(tbl::Bons::Av).toInt())
                                        == gc::core::DocSign::CreditNote;
             self.color = credit ? silver : QColor(Qt::white);
         };

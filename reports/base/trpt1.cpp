@@ -2,6 +2,7 @@
 
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "platform/db/datasource.h"
 #include "platform/hooks/prompt.h"
@@ -200,12 +201,12 @@ TRptR1::TRptR1(gc::db::DataSource *regions, QWidget *parent) : Trpt1(parent, tru
 {
     DBLookupComboBox2 = findChild<gc::ui::DBLookupCombo *>(QStringLiteral("DBLookupComboBox2"));
     if (regions) {
-        DBLookupComboBox2->setListSource(regions, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        DBLookupComboBox2->setListSource(regions, tbl::Regions::RegId, tbl::Regions::Libelet);
         // The chosen region becomes the current row of the regions.
         DBLookupComboBox2->onClick.attach([regions](gc::ui::DBLookupCombo &c) {
             gc::db::Dataset *ds = regions->dataset();
             if (ds && ds->active() && !c.keyValue().isNull())
-                ds->locate(QStringLiteral("REG_ID"), c.keyValue());
+                ds->locate(tbl::Regions::RegId, c.keyValue());
         });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/db/field.h"
 
 #include <array>
@@ -66,8 +67,8 @@ public:
             modes_.emplace();
             Dataset &modes = data.MODE_REG;
             if (modes.active()) {
-                const gc::db::Field &key = modes.fieldByName(QStringLiteral("REG_ID"));
-                const gc::db::Field &name = modes.fieldByName(QStringLiteral("LIBELET"));
+                const gc::db::Field &key = modes.fieldByName(tbl::ModeReg::RegId);
+                const gc::db::Field &name = modes.fieldByName(tbl::ModeReg::Libelet);
                 for (int i = 0; i < modes.recordCount(); ++i)
                     modes_->try_emplace(modes.valueAt(i, key).toInt(), modes.valueAt(i, name).toString());
             }
@@ -147,8 +148,8 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     // The amounts as the documents' screens compute them.
     enum { Remise, Escom, Brut, Tva, Timbre, EscTtc, RemiseOut, Ht, Tva2, Ttc };
     onRows(ds,
-           {"MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "ESCTTC", "REMISE", "MONT_HT",
-            "MONT_TVA2", "MONT_TTC"},
+           {tbl::Bons::MontRemise, tbl::Bons::MontEscom, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre,
+            tbl::Bons::Escttc, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"},
            [counter](Dataset &d, RowFields &f) {
                const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
                const gc::Money ht = brut - remise - escom;
@@ -173,7 +174,8 @@ TJour1::TJour1(gc::core::TData1 &data, bool wide)
 
 namespace {
 const char *const kTotalFields[] = {"MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA2", "TMB", "MONT_TTC"};
-const char *const kLineFields[] = {"MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA2", "TIMBRE", "MONT_TTC"};
+const char *const kLineFields[] = {tbl::Bons::MontHtBrut, "REMISE",          "MONT_HT",
+                                   "MONT_TVA2",           tbl::Bons::Timbre, "MONT_TTC"};
 } // namespace
 
 void TJour1::computeTotals(Dataset &documents)
@@ -185,7 +187,7 @@ void TJour1::computeTotals(Dataset &documents)
     // Per payment mode in the order of the modes, then overall, each line counted as printed.
     std::map<int, std::pair<QString, std::array<gc::Money, n>>> byMode;
     std::array<gc::Money, n> all {};
-    gc::db::Field &reg = documents.fieldByName(QStringLiteral("REG_ID"));
+    gc::db::Field &reg = documents.fieldByName(tbl::Bons::RegId);
     gc::db::Field &mode = documents.fieldByName(QStringLiteral("MODE_REG"));
     std::vector<gc::db::Field *> fields;
     for (const char *f : kLineFields)
@@ -230,8 +232,8 @@ void TJour1::addAmountCells(std::vector<Cell> &cells, const QString &data, const
                             const std::array<const char *, 6> &names) const
 {
     const char *const columns[] = {"HT", "TVA", "TIMBRE", "TTC", "BRUT", "REMISE"};
-    const QString fields[] = {QStringLiteral("MONT_HT"),  QStringLiteral("MONT_TVA2"),    stampField,
-                              QStringLiteral("MONT_TTC"), QStringLiteral("MONT_HT_BRUT"), QStringLiteral("REMISE")};
+    const QString fields[] = {QStringLiteral("MONT_HT"),  QStringLiteral("MONT_TVA2"), stampField,
+                              QStringLiteral("MONT_TTC"), tbl::Bons::MontHtBrut,       QStringLiteral("REMISE")};
     for (int i = 0; i < (wide_ ? 6 : 4); ++i)
         cells.push_back(exprCell(QString::fromLatin1(columns[i]), data + QLatin1Char('.') + fields[i], kAmount,
                                  QString::fromLatin1(names[i])));
@@ -278,11 +280,11 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     lines.shadeCreditNotes = ds == QLatin1String("ACHATS") || ds == QLatin1String("VENTES");
     Line row;
     row.name = QStringLiteral("Ligne");
-    row.cells = {exprCell(QStringLiteral("DATE"), f("BON_DATE"), kDate, QStringLiteral("Q1")),
+    row.cells = {exprCell(QStringLiteral("DATE"), f(tbl::Bons::BonDate), kDate, QStringLiteral("Q1")),
                  exprCell(QStringLiteral("FACT"), ds + QLatin1Char('.') + numberField, QString(), QStringLiteral("Q2")),
                  wrapped(exprCell(QStringLiteral("SOCIETE"), f("SOCIETE"), QString(), QStringLiteral("Q3"))),
                  exprCell(QStringLiteral("MODE"), f("MODE_REG"), QString(), QStringLiteral("Q8"))};
-    addAmountCells(row.cells, ds, QStringLiteral("TIMBRE"), {"Q4", "Q5", "Q7", "Q6", "Q9", "Q10"});
+    addAmountCells(row.cells, ds, tbl::Bons::Timbre, {"Q4", "Q5", "Q7", "Q6", "Q9", "Q10"});
     lines.rows = {row};
     spec.blocks.push_back(lines);
 
@@ -329,7 +331,9 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (!wide_) {
         Line rms;
         rms.name = QStringLiteral("Remises");
-        Cell sum = exprCell(QStringLiteral("TTC"), QStringLiteral("SUM(%1.MONT_REMISE + %1.MONT_ESCOM)").arg(ds),
+        Cell sum = exprCell(QStringLiteral("TTC"),
+                            QStringLiteral("SUM(%1.%2 + %1.%3)")
+                                .arg(ds, QLatin1String(tbl::Bons::MontRemise), QLatin1String(tbl::Bons::MontEscom)),
                             kAmount, QStringLiteral("rms"));
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
@@ -398,8 +402,9 @@ TJourR1::TJourR1(gc::core::TData1 &data)
         Query1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
     enum { Rg, NFact, BonNum, Remise, Escom, Brut, Tva, Timbre, EscTtc, Paid, Ht, Ttc, Ip, Mode, Reg };
     onRows(Query1,
-           {"RG", "N_FACT", "BON_NUM", "MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "ESCTTC",
-            "MONT_P", "MONT_HT", "MONT_TTC", "MONT_IP", "MODE_REG", "REG_ID"},
+           {tbl::Bons::Rg, "N_FACT", tbl::Bons::BonNum, tbl::Bons::MontRemise, tbl::Bons::MontEscom,
+            tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre, tbl::Bons::Escttc, tbl::Bons::MontP,
+            "MONT_HT", "MONT_TTC", "MONT_IP", "MODE_REG", tbl::Bons::RegId},
            [this](Dataset &d, RowFields &f) {
                const bool payment = f.at(d, Rg).value().toInt() == 1;
                f.at(d, NFact).setAsString(payment ? QStringLiteral("--") : f.at(d, BonNum).asString());
@@ -450,15 +455,17 @@ void TJourR1::build()
     Line row;
     row.name = QStringLiteral("Ligne");
     row.cells = {
-        exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("DATE"), QStringLiteral("Query1.") + tbl::Bons::BonDate, kDate,
+                 QStringLiteral("BON_DATE")),
         exprCell(QStringLiteral("NUM"), QStringLiteral("Query1.N_FACT"), QString(), QStringLiteral("N_FACT")),
-        wrapped(
-            exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
+        wrapped(exprCell(QStringLiteral("SOC"), QStringLiteral("Query1.") + tbl::Tiers::Societe, QString(),
+                         QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("FACT"), QStringLiteral("Query1.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MODE"), QStringLiteral("Query1.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
-        exprCell(QStringLiteral("P"), QStringLiteral("Query1.MONT_P"), kAmount, QStringLiteral("MONT_P")),
+        exprCell(QStringLiteral("P"), QStringLiteral("Query1.") + tbl::Bons::MontP, kAmount, QStringLiteral("MONT_P")),
         exprCell(QStringLiteral("IP"), QStringLiteral("Query1.MONT_IP"), kAmount, QStringLiteral("MONT_IP")),
-        exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.N_CHEQUE"), QString(), QStringLiteral("N_CHEQUE"))};
+        exprCell(QStringLiteral("CHQ"), QStringLiteral("Query1.") + tbl::Bons::NCheque, QString(),
+                 QStringLiteral("N_CHEQUE"))};
     lines.rows = {row};
     spec.blocks.push_back(lines);
     Block modes;
@@ -469,7 +476,8 @@ void TJourR1::build()
     mode.color = QColor(255, 255, 225);
     mode.cells = {
         textCell(QStringLiteral("NUM"), QStringLiteral("Total"), true),
-        exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.LIBELET"), QString(), QStringLiteral("LIBELET")),
+        exprCell(QStringLiteral("SOC"), QStringLiteral("IBCQuery1.") + tbl::ModeReg::Libelet, QString(),
+                 QStringLiteral("LIBELET")),
         exprCell(QStringLiteral("FACT"), QStringLiteral("IBCQuery1.MONT_TTC"), kAmount, QStringLiteral("M_TTC")),
         exprCell(QStringLiteral("P"), QStringLiteral("IBCQuery1.MONT_P"), kAmount, QStringLiteral("M_P"))};
     modes.rows = {mode};
@@ -485,7 +493,8 @@ void TJourR1::build()
         documentsCaption(),
         textCell(QStringLiteral("SOC"), QStringLiteral("TOTAL GENERAL :"), true),
         named(QStringLiteral("FACT"), QStringLiteral("SUM(Query1.MONT_TTC)"), kAmount, QStringLiteral("G_TTC"), over),
-        named(QStringLiteral("P"), QStringLiteral("SUM(Query1.MONT_P)"), kAmount, QStringLiteral("G_P"), over),
+        named(QStringLiteral("P"), QStringLiteral("SUM(Query1.") + tbl::Bons::MontP + QLatin1Char(')'), kAmount,
+              QStringLiteral("G_P"), over),
         named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
     spec.closing = {grand};
     ReportForm::build(QuickRep1, spec);
@@ -519,8 +528,9 @@ TJourG1::TJourG1(gc::core::TData1 &data)
         VENTES.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
     enum { Remise, Escom, Brut, Tva, Timbre, Bought, Paid, RemiseOut, Ht, Tva2, Ttc, Margin, Ip, Mode, Reg };
     onRows(VENTES,
-           {"MONT_REMISE", "MONT_ESCOM", "MONT_HT_BRUT", "MONT_TVA", "TIMBRE", "MONT_ACH", "MONT_P", "REMISE",
-            "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP", "MODE_REG", "REG_ID"},
+           {tbl::Bons::MontRemise, tbl::Bons::MontEscom, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre,
+            tbl::Bons::MontAch, tbl::Bons::MontP, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP",
+            "MODE_REG", tbl::Bons::RegId},
            [this](Dataset &d, RowFields &f) {
                const gc::Money brut = f.m(d, Brut);
                const gc::Money remise = f.m(d, Remise) + f.m(d, Escom);
@@ -567,8 +577,8 @@ void TJourG1::build()
     Line region;
     region.name = QStringLiteral("Region");
     region.color = QColor(211, 211, 211);
-    region.cells = {
-        exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.LIBELET"), QString(), QStringLiteral("LIBELET"))};
+    region.cells = {exprCell(QStringLiteral("SOC"), QStringLiteral("REGION.") + tbl::Regions::Libelet, QString(),
+                             QStringLiteral("LIBELET"))};
     Line heads;
     heads.name = QStringLiteral("Entetes");
     heads.color = QColor(211, 211, 211);
@@ -581,10 +591,12 @@ void TJourG1::build()
     Line row;
     row.name = QStringLiteral("Ligne");
     row.cells = {
-        exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.BON_DATE"), kDate, QStringLiteral("BON_DATE")),
-        exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.BON_NUM"), QString(), QStringLiteral("BON_NUM")),
-        wrapped(
-            exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.SOCIETE"), QString(), QStringLiteral("SOCIETE"))),
+        exprCell(QStringLiteral("DATE"), QStringLiteral("VENTES.") + tbl::Bons::BonDate, kDate,
+                 QStringLiteral("BON_DATE")),
+        exprCell(QStringLiteral("FACT"), QStringLiteral("VENTES.") + tbl::Bons::BonNum, QString(),
+                 QStringLiteral("BON_NUM")),
+        wrapped(exprCell(QStringLiteral("SOC"), QStringLiteral("VENTES.") + tbl::Tiers::Societe, QString(),
+                         QStringLiteral("SOCIETE"))),
         exprCell(QStringLiteral("MODE"), QStringLiteral("VENTES.MODE_REG"), QString(), QStringLiteral("MODE_REG")),
         exprCell(QStringLiteral("TTC"), QStringLiteral("VENTES.MONT_TTC"), kAmount, QStringLiteral("MONT_TTC")),
         exprCell(QStringLiteral("MARGE"), QStringLiteral("VENTES.BENIFICE"), kAmount, QStringLiteral("BENIFICE"))};

@@ -4,6 +4,7 @@
 
 #include "core/codes.h"
 #include "core/privacy.h"
+#include "core/schema/columns.h"
 #include "reports/base/listreport.h"
 
 #include <array>
@@ -33,7 +34,7 @@ public:
 
     // Lays the journal out over `documents` (ACHATS, VENTES, DETAILS or ANNEXE), its number
     // column showing `numberField`, with the totals of its lines.
-    void bind(gc::db::Dataset &documents, const QString &numberField = QStringLiteral("BON_NUM"));
+    void bind(gc::db::Dataset &documents, const QString &numberField = tbl::Bons::BonNum);
     bool wide() const { return wide_; }
 
     // The totals the journal prints, each the sum of its printed lines: per payment mode (rows

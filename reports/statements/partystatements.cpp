@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/schema/columns.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
 #include "platform/report/items.h"
@@ -56,7 +57,7 @@ Value rowValue(gc::db::Dataset &ds, int i, const char *f)
 // statement lists only the sales and payments they entered, though every row counts in its balances.
 bool listed(const gc::core::SalesPrivacy &privacy, gc::db::Dataset &ds, int i)
 {
-    return privacy.lists(rowValue(ds, i, "TP").toInt(), rowValue(ds, i, "USER_ID").toInt());
+    return privacy.lists(rowValue(ds, i, tbl::Bons::Tp).toInt(), rowValue(ds, i, tbl::Bons::UserId).toInt());
 }
 
 void hidePageNumbers(Report &r)
@@ -171,12 +172,14 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
     Value lastSoldes;
     for (int i = 0; i < st.recordCount(); ++i) {
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        const bool purchase = gc::core::fromCode<gc::core::DocKind>(at("TP").toInt()) == gc::core::DocKind::Purchase;
+        const bool purchase =
+            gc::core::fromCode<gc::core::DocKind>(at(tbl::Bons::Tp).toInt()) == gc::core::DocKind::Purchase;
         const bool mode5 =
-            gc::core::fromCode<gc::core::PaymentMode>(at("REG_ID").toInt()) == gc::core::PaymentMode::Deposit;
-        const QTime time = at("HEURE").toTime();
-        std::vector<Value> r {at("BON_DATE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(),
-                              at("N_FACT"), at("MODE_REG")};
+            gc::core::fromCode<gc::core::PaymentMode>(at(tbl::Bons::RegId).toInt()) == gc::core::PaymentMode::Deposit;
+        const QTime time = at(tbl::Bons::Heure).toTime();
+        std::vector<Value> r {at(tbl::Bons::BonDate),
+                              time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(), at("N_FACT"),
+                              at("MODE_REG")};
         bool marks[2][2] = {{false, false}, {false, false}};
         for (int side = 0; side < 2; ++side) {
             const char *s = side == 0 ? "_A" : "_V";
@@ -196,8 +199,8 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
             r.push_back(sideValue("EC"));
         }
         r.push_back(at("SOLDES"));
-        r.push_back(at("AV"));
-        r.push_back(at("SLD"));
+        r.push_back(at(tbl::Bons::Av));
+        r.push_back(at(tbl::Bons::Sld));
         for (auto &m : marks) {
             r.push_back(m[0] ? 1 : 0);
             r.push_back(m[1] ? 1 : 0);
@@ -241,13 +244,13 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
     Cell ventes = placed(sideSpan(QStringLiteral("V")).first, sideSpan(QStringLiteral("V")).second,
                          QStringLiteral("VENTES"), QStringLiteral("VENTES"), true);
     achats.centre = ventes.centre = true;
-    s.headerLines = {
-        listLine(QStringLiteral("Societe"),
-                 {placed(0, 70, QStringLiteral("Societé :")),
-                  placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-        listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")),
-                                             placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
-        listLine(QStringLiteral("Cotes"), {achats, ventes})};
+    s.headerLines = {listLine(QStringLiteral("Societe"),
+                              {placed(0, 70, QStringLiteral("Societé :")),
+                               placed(72, 400, tiersText(data, tbl::Tiers::Societe), QStringLiteral("SOCIETE"), true)}),
+                     listLine(QStringLiteral("Adresse"),
+                              {placed(0, 70, QStringLiteral("Adresse :")),
+                               placed(72, 400, tiersText(data, tbl::Tiers::Adresse), QStringLiteral("ADRESSE"))}),
+                     listLine(QStringLiteral("Cotes"), {achats, ventes})};
 
     auto sideCells = [](const QString &prefix, const QString &data, const QString &namePrefix, bool terms) {
         std::vector<Cell> cells;
@@ -400,9 +403,10 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
             continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         // The last column shows the cheque number as an amount: a number prints, a text does not.
-        const std::optional<Money> cheque = Money::parse(at("N_CHEQUE").toString().trimmed());
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_HT"), at("MONT_TVA"),
-                       at("MONT_TTC"), at("TIMBRE"), cheque ? Value(*cheque) : Value(), at("AV")});
+        const std::optional<Money> cheque = Money::parse(at(tbl::Bons::NCheque).toString().trimmed());
+        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque), at("MONT_HT"),
+                       at(tbl::Bons::MontTva), at("MONT_TTC"), at(tbl::Bons::Timbre), cheque ? Value(*cheque) : Value(),
+                       at(tbl::Bons::Av)});
     }
     addRows(*rows_);
 
@@ -427,17 +431,18 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
     Cell sales = placed(0, 733, purchases ? QStringLiteral("(Achats)") : QStringLiteral("(Ventes)"),
                         QStringLiteral("SOUS_TITRE"), true);
     sales.centre = true;
-    s.headerLines = {
-        listLine(QStringLiteral("SousTitre"), {sales}),
-        listLine(QStringLiteral("Societe"),
-                 {placed(0, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-        listLine(QStringLiteral("Adresse"), {placed(0, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))}),
-        listLine(QStringLiteral("Registres"), {placed(0, 60, QStringLiteral("N° R.C :")),
-                                               placed(62, 150, tiersText(data, "RC"), QStringLiteral("RC")),
-                                               placed(220, 60, QStringLiteral("N° C.F :")),
-                                               placed(282, 150, tiersText(data, "NIF"), QStringLiteral("NIF")),
-                                               placed(440, 60, QStringLiteral("N° ART :")),
-                                               placed(502, 150, tiersText(data, "ART"), QStringLiteral("ART"))})};
+    s.headerLines = {listLine(QStringLiteral("SousTitre"), {sales}),
+                     listLine(QStringLiteral("Societe"),
+                              {placed(0, 400, tiersText(data, tbl::Tiers::Societe), QStringLiteral("SOCIETE"), true)}),
+                     listLine(QStringLiteral("Adresse"),
+                              {placed(0, 400, tiersText(data, tbl::Tiers::Adresse), QStringLiteral("ADRESSE"))}),
+                     listLine(QStringLiteral("Registres"),
+                              {placed(0, 60, QStringLiteral("N° R.C :")),
+                               placed(62, 150, tiersText(data, tbl::Tiers::Rc), QStringLiteral("RC")),
+                               placed(220, 60, QStringLiteral("N° C.F :")),
+                               placed(282, 150, tiersText(data, tbl::Tiers::Nif), QStringLiteral("NIF")),
+                               placed(440, 60, QStringLiteral("N° ART :")),
+                               placed(502, 150, tiersText(data, tbl::Tiers::Art), QStringLiteral("ART"))})};
     Block rows;
     rows.name = QStringLiteral("QRSubDetail1");
     rows.data = QStringLiteral("TRBONS");
@@ -491,10 +496,10 @@ void TEFiche1::open(const QDate &from, const QDate &to)
         if (!listed(privacy, st, i))
             continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        paid += at("MONT_P").toMoney();
+        paid += at(tbl::Bons::MontP).toMoney();
         invoiced += at("MONT_FACT").toMoney();
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), at("MONT_TTC"), at("MONT_P"),
-                       at("MONT_FACT"), paid, invoiced, at("SOLDES"), at("AV")});
+        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque), at("MONT_TTC"),
+                       at(tbl::Bons::MontP), at("MONT_FACT"), paid, invoiced, at("SOLDES"), at(tbl::Bons::Av)});
     }
     addRows(*rows_);
     lines_ = std::make_unique<MemoryData>(
@@ -510,9 +515,10 @@ void TEFiche1::open(const QDate &from, const QDate &to)
             if (!listed(privacy, art, i))
                 continue;
             auto at = [&](const char *f) { return rowValue(art, i, f); };
-            const Value num = at("BON_NUM");
-            lines_->addRow({at("BON_DATE"), num, at("DESIGN"), at("QUANTITE"), at("PRIX"), at("AV"), at("Mont_TTC_A"),
-                            at("Mont_TTC_V"), num.toString() != kept.toString() ? 1 : 0});
+            const Value num = at(tbl::Bons::BonNum);
+            lines_->addRow({at(tbl::Bons::BonDate), num, at("DESIGN"), at("QUANTITE"), at(tbl::BonsLig::Prix),
+                            at(tbl::Bons::Av), at("Mont_TTC_A"), at("Mont_TTC_V"),
+                            num.toString() != kept.toString() ? 1 : 0});
             kept = num;
         }
     }
@@ -544,12 +550,12 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     flowColumns(articles);
     s.columns = settlements;
     s.columns.insert(s.columns.end(), articles.begin(), articles.end());
-    s.headerLines = {
-        listLine(QStringLiteral("Societe"),
-                 {placed(0, 70, QStringLiteral("Societé :")),
-                  placed(72, 400, tiersText(data, "SOCIETE"), QStringLiteral("SOCIETE"), true)}),
-        listLine(QStringLiteral("Adresse"), {placed(0, 70, QStringLiteral("Adresse :")),
-                                             placed(72, 400, tiersText(data, "ADRESSE"), QStringLiteral("ADRESSE"))})};
+    s.headerLines = {listLine(QStringLiteral("Societe"),
+                              {placed(0, 70, QStringLiteral("Societé :")),
+                               placed(72, 400, tiersText(data, tbl::Tiers::Societe), QStringLiteral("SOCIETE"), true)}),
+                     listLine(QStringLiteral("Adresse"),
+                              {placed(0, 70, QStringLiteral("Adresse :")),
+                               placed(72, 400, tiersText(data, tbl::Tiers::Adresse), QStringLiteral("ADRESSE"))})};
     Block regs;
     regs.name = QStringLiteral("QRSubDetail2");
     regs.data = QStringLiteral("TRBONS");
@@ -636,9 +642,9 @@ bool previewPreparedStatement(gc::core::TData1 &data, const QString &className, 
     gc::db::Dataset &tiers = data.TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return false;
-    const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
+    const std::int64_t party = tiers.fieldByName(tbl::Tiers::TiereId).asInteger();
     const gc::core::PartyRole tr =
-        gc::core::fromCode<gc::core::PartyRole>(tiers.fieldByName(QStringLiteral("TR")).asInteger());
+        gc::core::fromCode<gc::core::PartyRole>(tiers.fieldByName(tbl::Tiers::Tr).asInteger());
     if (!data.TRBONS.active())
         data.TRBONS.open();
     if (className == QLatin1String("TRegs1")) {

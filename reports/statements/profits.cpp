@@ -2,6 +2,7 @@
 
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/schema/columns.h"
 #include "platform/db/field.h"
 
 namespace gc::reports {
@@ -172,8 +173,8 @@ void TEtat601::open(const QDate &from, const QDate &to)
         to.addRow({societe, adresse, vente, achat, marge, taux, rate(marge, achat)});
     };
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
-        add(*rows_, ETAT2.fieldByName(QStringLiteral("SOCIETE")).value(),
-            ETAT2.fieldByName(QStringLiteral("ADRESSE")).value(), money(ETAT2, "VENTE"), money(ETAT2, "ACHAT"));
+        add(*rows_, ETAT2.fieldByName(tbl::Tiers::Societe).value(), ETAT2.fieldByName(tbl::Tiers::Adresse).value(),
+            money(ETAT2, "VENTE"), money(ETAT2, "ACHAT"));
     ETAT2D.first();
     add(*other_, Value(), Value(), money(ETAT2D, "VENTE"), money(ETAT2D, "ACHAT"));
     rows_->first();
@@ -250,10 +251,9 @@ void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
     openForPeriod(ETAT, from, to);
     for (ETAT.first(); !ETAT.eof(); ETAT.next()) {
         const Money v = money(ETAT, "VENTE"), a = money(ETAT, "ACHAT");
-        rows_->addRow({ETAT.fieldByName(QStringLiteral("BON_NUM")).value(),
-                       ETAT.fieldByName(QStringLiteral("BON_DATE")).value(),
-                       ETAT.fieldByName(QStringLiteral("TIERE_ID")).value(),
-                       ETAT.fieldByName(QStringLiteral("SOCIETE")).value(), v, a, v - a,
+        rows_->addRow({ETAT.fieldByName(tbl::Bons::BonNum).value(), ETAT.fieldByName(tbl::Bons::BonDate).value(),
+                       ETAT.fieldByName(tbl::Tiers::TiereId).value(), ETAT.fieldByName(tbl::Tiers::Societe).value(), v,
+                       a, v - a,
                        a.isZero() ? Value(Money::fromInt(100))
                                   : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))});
     }

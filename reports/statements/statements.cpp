@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/privacy.h"
 #include "core/rules/partyaccount.h"
+#include "core/schema/columns.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
@@ -74,7 +75,7 @@ void TCliDT1::open(const QDate &date, Debtors which)
     dette_ = creance_ = Money();
     for (q.first(); !q.eof(); q.next()) {
         auto val = [&q](const char *f) { return q.fieldByName(QString::fromLatin1(f)).value(); };
-        const PartyRole tr = gc::core::fromCode<PartyRole>(val("TR").toInt());
+        const PartyRole tr = gc::core::fromCode<PartyRole>(val(tbl::Tiers::Tr).toInt());
         const Money dette = val("DETTE").toMoney(), creance = val("CREANCE").toMoney();
         const Money soldes00 = tr == PartyRole::Supplier ? dette - creance : creance - dette;
         if (!keeps(which, tr, soldes00))
@@ -103,8 +104,8 @@ void TCliDT1::open(const QDate &date, Debtors which)
                              : tr == PartyRole::Customer ? QStringLiteral(" C ")
                              : tr == PartyRole::Both     ? QStringLiteral("C/F")
                                                          : QString();
-        rows_->addRow({val("TIERE_ID"), code(tr), val("SOCIETE"), val("ADRESSE"), dette, creance, soldes00, soldes,
-                       soldeDette, soldeCreance, role});
+        rows_->addRow({val(tbl::Tiers::TiereId), code(tr), val(tbl::Tiers::Societe), val(tbl::Tiers::Adresse), dette,
+                       creance, soldes00, soldes, soldeDette, soldeCreance, role});
     }
     q.close();
 
@@ -311,23 +312,23 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
         // Another user's sale is counted in the balances (the running and overdue ones, the last
         // balance) but not listed.
         lastSoldes = at("SOLDES");
-        if (!privacy.lists(at("TP").toInt(), at("USER_ID").toInt())) {
+        if (!privacy.lists(at(tbl::Bons::Tp).toInt(), at(tbl::Bons::UserId).toInt())) {
             if (!at("SLD2").isNull())
                 running += at("SLD2").toMoney();
             continue;
         }
         const Value sld2 = at("SLD2");
-        const bool hatched =
-            sld2.isNull()
-            && gc::core::fromCode<gc::core::PaymentMode>(at("REG_ID").toInt()) == gc::core::PaymentMode::Deposit;
+        const bool hatched = sld2.isNull()
+                             && gc::core::fromCode<gc::core::PaymentMode>(at(tbl::Bons::RegId).toInt())
+                                    == gc::core::PaymentMode::Deposit;
         const bool stroke = sld2.isNull() && !at("EC").isNull();
         if (!sld2.isNull())
             running += sld2.toMoney();
         const Value echu = hatched || stroke ? Value() : Value(running);
-        rows_->addRow({at("BON_DATE"), at("N_FACT"), at("MODE_REG"), at("N_CHEQUE"), hatched ? Value() : at("MONT_TTC"),
-                       at("MONT_P"), at("SOLDES"), at("ECHEANCE2"), at("EC"), echu, at("AV"), hatched ? 1 : 0,
-                       stroke ? 1 : 0, at("SLD"),
-                       st.findField(QStringLiteral("SUB_TOTAL2")) ? at("SUB_TOTAL2") : Value()});
+        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque),
+                       hatched ? Value() : at("MONT_TTC"), at(tbl::Bons::MontP), at("SOLDES"), at("ECHEANCE2"),
+                       at("EC"), echu, at(tbl::Bons::Av), hatched ? 1 : 0, stroke ? 1 : 0, at(tbl::Bons::Sld),
+                       st.findField(tbl::Bons::SubTotal2) ? at(tbl::Bons::SubTotal2) : Value()});
     }
     addRows(*rows_);
     addRows(*rcc_);
@@ -363,10 +364,10 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
         return c;
     };
     const QString tiersName = data.TIERS.active() && !data.TIERS.isEmpty()
-                                  ? data.TIERS.fieldByName(QStringLiteral("SOCIETE")).asString()
+                                  ? data.TIERS.fieldByName(tbl::Tiers::Societe).asString()
                                   : QString();
     const QString tiersAddress = data.TIERS.active() && !data.TIERS.isEmpty()
-                                     ? data.TIERS.fieldByName(QStringLiteral("ADRESSE")).asString()
+                                     ? data.TIERS.fieldByName(tbl::Tiers::Adresse).asString()
                                      : QString();
     s.headerLines = {listLine(QStringLiteral("Societe"), {placed(0, 70, QStringLiteral("Societé :")),
                                                           placed(72, 400, tiersName, QStringLiteral("SOCIETE"), true)}),
@@ -504,7 +505,7 @@ void previewSettlements(gc::core::TData1 &data, const QDate &from, const QDate &
     if (!data.TIERS.active() || data.TIERS.isEmpty())
         return;
     const bool bothSides =
-        gc::core::fromCode<PartyRole>(data.TIERS.fieldByName(QStringLiteral("TR")).asInteger()) >= PartyRole::Both;
+        gc::core::fromCode<PartyRole>(data.TIERS.fieldByName(tbl::Tiers::Tr).asInteger()) >= PartyRole::Both;
     previewStatement(data, bothSides ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1"), from, to, today);
 }
 
@@ -514,7 +515,7 @@ void previewStatement(gc::core::TData1 &data, const QString &className, const QD
     gc::db::Dataset &tiers = data.TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return;
-    const std::int64_t party = tiers.fieldByName(QStringLiteral("TIERE_ID")).asInteger();
+    const std::int64_t party = tiers.fieldByName(tbl::Tiers::TiereId).asInteger();
     const bool settlements = className == QLatin1String("TRegs1") || className == QLatin1String("TRegsCLFR1");
     if (settlements) {
         // The unpaid parts of the party's documents, up to today, committed before they are read.
@@ -537,7 +538,7 @@ void previewStatement(gc::core::TData1 &data, const QString &className, const QD
             lines.close();
         tiers.setFilter(tiersFilter);
         tiers.setFiltered(tiersFiltered);
-        tiers.locate(QStringLiteral("TIERE_ID"), Value(std::int64_t(party)));
+        tiers.locate(tbl::Tiers::TiereId, Value(std::int64_t(party)));
     });
     tiers.setFilter(QStringLiteral("TIERE_ID=%1").arg(party));
     tiers.setFiltered(true);
