@@ -1,4 +1,5 @@
 #include "masterdata/masterdata_p.h"
+#include "core/schema/columns.h"
 
 #include "core/session/fiscalyear.h"
 #include "platform/db/filter.h"
@@ -100,7 +101,7 @@ int currentUserRight(const char *column)
     const int id = d.host().currentUserId ? d.host().currentUserId() : 0;
     if (!users.active())
         return 0;
-    gc::db::Field *key = users.findField(QStringLiteral("USER_ID"));
+    gc::db::Field *key = users.findField(tbl::Users::UserId);
     gc::db::Field *right = users.findField(QString::fromLatin1(column));
     if (!key || !right)
         return 0;
