@@ -61,6 +61,16 @@ void addColumns(gc::ui::DataGrid *grid, std::initializer_list<std::pair<const ch
     }
 }
 
+void addStockAndPriceColumns(gc::ui::DataGrid *grid)
+{
+    addColumns(grid, {{tbl::Articles::Stock, "Stock"},
+                      {tbl::Articles::Prix1, nullptr},
+                      {tbl::Articles::Prix2, nullptr},
+                      {tbl::Articles::Prix3, nullptr},
+                      {tbl::Articles::Prix4, nullptr},
+                      {tbl::Articles::Ddp, nullptr}});
+}
+
 void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel)
 {
     list->onKeyPress = [search, cancel = std::move(cancel)](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {

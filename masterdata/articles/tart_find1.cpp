@@ -124,16 +124,9 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         gc::core::TData1 &d = Data1();
         setBoundSource(nullptr);
         DBGrid1->setDataSource(&d.S_ARTICLES);
-        addColumns(DBGrid1, {{tbl::Articles::Refer, nullptr},
-                             {tbl::Articles::Design, nullptr},
-                             {"CARTON", "Collis"},
-                             {tbl::Articles::Stock, "Stock"},
-                             {tbl::Articles::Prix1, nullptr},
-                             {tbl::Articles::Prix2, nullptr},
-                             {tbl::Articles::Prix3, nullptr},
-                             {tbl::Articles::Prix4, nullptr},
-                             {tbl::Articles::Ddp, nullptr},
-                             {tbl::Articles::Lot, nullptr}});
+        addColumns(DBGrid1, {{tbl::Articles::Refer, nullptr}, {tbl::Articles::Design, nullptr}, {"CARTON", "Collis"}});
+        addStockAndPriceColumns(DBGrid1);
+        addColumns(DBGrid1, {{tbl::Articles::Lot, nullptr}});
         DBGrid2->setDataSource(&d.S_MVM);
         addColumns(DBGrid2, {{"BON_DATE2", "DATE"},
                              {"BON_NUM2", "Fact"},

@@ -50,14 +50,9 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         addColumns(DBGrid2, {{tbl::Articles::Refer, nullptr},
                              {tbl::Articles::Design, nullptr},
                              {tbl::Articles::Qpc, "U.C"},
-                             {"CARTON", "Colliers"},
-                             {tbl::Articles::Stock, "Stock"},
-                             {tbl::Articles::Prix1, nullptr},
-                             {tbl::Articles::Prix2, nullptr},
-                             {tbl::Articles::Prix3, nullptr},
-                             {tbl::Articles::Prix4, nullptr},
-                             {tbl::Articles::Ddp, nullptr},
-                             {tbl::Articles::Ppa, nullptr}});
+                             {"CARTON", "Colliers"}});
+        addStockAndPriceColumns(DBGrid2);
+        addColumns(DBGrid2, {{tbl::Articles::Ppa, nullptr}});
     }
     connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::hooks::guarded([&] { DosSbOXChange(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit1Change(); }); });
