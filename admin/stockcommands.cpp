@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/stockmaintenance.h"
+#include "core/schema/columns.h"
 #include "core/screens/passe.h"
 #include "core/screens/passe2.h"
 #include "core/session/commands.h"
@@ -100,9 +101,9 @@ void T71Click() { changePassword(gc::core::Data1().SOCIETE, QStringLiteral("PASS
 void ChangerMotdepasse1Click()
 {
     auto &users = gc::core::Data1().USERS;
-    if (!users.active() || !users.locate(QStringLiteral("USER_ID"), int(gc::core::loginState().CurrentUserId)))
+    if (!users.active() || !users.locate(tbl::Users::UserId, int(gc::core::loginState().CurrentUserId)))
         return;
-    changePassword(users, QStringLiteral("PASSWORD"));
+    changePassword(users, tbl::Users::Password);
 }
 
 void T8Click()

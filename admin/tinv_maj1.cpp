@@ -3,6 +3,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/database/backup.h"
+#include "core/schema/columns.h"
 #include "core/yearend/carryover.h"
 #include "mainwindow/gcmain.h"
 #include "platform/hooks/guarded.h"
@@ -33,9 +34,9 @@ TINV_MAJ1::TINV_MAJ1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TINV_MA
     ARTICLES0.setSql(QStringLiteral("SELECT A.* FROM ARTICLES A WHERE A.ART_ID = :ART_ID"));
     ARTICLES0.setMasterSource(&S_ARTICLES);
     ui->DBGrid1->setDataSource(&S_ARTICLES);
-    ui->DBGrid1->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK_INV")});
+    ui->DBGrid1->setColumns({tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::StockInv});
     ui->DBGrid2->setDataSource(&S_ARTICLES0);
-    ui->DBGrid2->setColumns({QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK")});
+    ui->DBGrid2->setColumns({tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Stock});
     ui->Edit1->setText(defaultYearFolder());
     gc::hooks::guarded([this] { FormCreate(); });
 }

@@ -8,6 +8,7 @@
 #include "core/database/installation.h"
 #include "core/database/restore.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "documents/base/entryscreen.h"
 #include "mainwindow/commandtable.h"
@@ -183,7 +184,7 @@ int TGcMain1::currentFolderId() const
     auto &doss = gc::core::Data1().DOSS;
     if (!doss.active() || doss.isEmpty())
         return 0;
-    return int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
+    return int(doss.fieldByName(tbl::Doss::DosId).asInteger());
 }
 
 bool TGcMain1::folderOpen() const { return state().FolderOpen; }
@@ -652,7 +653,7 @@ void TGcMain1::ActiveMenu2()
     // flags of their USERS row grant to the others. Nothing of an earlier user remains.
     gc::db::Dataset *users = gc::core::hasData1() ? &gc::core::Data1().USERS : nullptr;
     const bool haveUser = users && users->active() && !users->isEmpty();
-    const gc::db::Field *name = haveUser ? users->findField(QStringLiteral("LIBELET")) : nullptr;
+    const gc::db::Field *name = haveUser ? users->findField(tbl::Users::Libelet) : nullptr;
     state().CurrentUserName = name ? name->asString() : QString();
     state().Rights = gc::core::UserRights::forUser(CurrentUserType, [&](const QString &column) -> std::optional<int> {
         if (!haveUser)

@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "documents/counter/tdeta_tab1.h"
 #include "documents/delivery_notes/tblv_tab1.h"
@@ -118,14 +119,14 @@ void filterBy(Dataset &ds, const QString &text)
 }
 
 // The document lists are read in number order by the server; a client-side order is only set
-// when another one was put on them.
+// when another one was put on them. The side documents (OTHERS) name their number as BONS does.
 void orderByNumber(Dataset &ds)
 {
     if (!ds.indexFieldNames().isEmpty()
-        && ds.indexFieldNames().compare(QLatin1String("BON_NUM"), Qt::CaseInsensitive) != 0)
-        ds.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        && ds.indexFieldNames().compare(QLatin1String(tbl::Bons::BonNum), Qt::CaseInsensitive) != 0)
+        ds.setIndexFieldNames(tbl::Bons::BonNum);
     else if (ds.indexFieldNames().isEmpty() && ds.sql().indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive) < 0)
-        ds.setIndexFieldNames(QStringLiteral("BON_NUM"));
+        ds.setIndexFieldNames(tbl::Bons::BonNum);
 }
 
 void lastIfAny(Dataset &ds)
@@ -140,7 +141,7 @@ void bindLists(QWidget *screen, gc::db::DataSource &master, gc::db::DataSource &
 {
     if (auto *grid = control<gc::ui::DataGrid>(screen, "MaitreGrid")) {
         grid->setDataSource(&master);
-        for (const char *field : {"BON_DATE", "HEURE", "SOCIETE", "MODE_REG"}) {
+        for (const char *field : {tbl::Bons::BonDate, tbl::Bons::Heure, tbl::Tiers::Societe, "MODE_REG"}) {
             if (gc::ui::GridColumn *column = grid->columnByField(QString::fromLatin1(field)))
                 column->setColor(columnColour);
         }
@@ -247,7 +248,7 @@ static void openParties(TGcMain1 &w, const PartyList &kind)
     if (const gc::core::Company company(d); company.isSet(gc::core::CompanySetting::ANNEE))
         w.TodayYear = std::uint16_t(company.fiscalYear());
     if (kind.reindex)
-        d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+        d.TIERS.setIndexFieldNames(tbl::Tiers::Societe);
     d.CurrentTR = kind.currentTR;
     filterBy(d.TIERS, QString::fromLatin1(kind.filter));
     auto *categories = control<QWidget>(s, "RadioGroup2");
@@ -453,8 +454,8 @@ void TGcMain1::F1Click()
     d.ARTICLES.setMasterFields(QString());
     d.ARTICLES.setDetailFields(QString());
     d.ARTICLES.setMasterSource(&d.S_FAMILS1);
-    d.ARTICLES.setMasterFields(QStringLiteral("FAMILS1_ID"));
-    d.ARTICLES.setDetailFields(QStringLiteral("FAMILS1_ID"));
+    d.ARTICLES.setMasterFields(tbl::ArtFamils1::Famils1Id);
+    d.ARTICLES.setDetailFields(tbl::Articles::Famils1Id);
     if (d.FAMILS1.active() && !d.FAMILS1.isEmpty())
         d.FAMILS1.first();
     showList(QStringLiteral("FM_TAB1"));

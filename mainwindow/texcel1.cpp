@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/database/exportfolder.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "platform/hooks/guarded.h"
 #include "platform/report/datasetdata.h"
@@ -28,18 +29,23 @@ QStringList names(std::initializer_list<const char *> list)
     return out;
 }
 
-const QStringList kArticleColumns = names({"ART_ID", "REFER", "DESIGN", "UNIT", "STOCK_INV", "PRIX_INV", "STOCK",
-                                           "CARTON", "PMPA", "PRIX1", "PRIX2", "PRIX3", "PRIX4", "DDP", "PPA"});
-const QStringList kPartyColumns =
-    names({"SOCIETE", "ADRESSE", "TEL", "MOB", "FAX", "MAIL", "RC", "NIF", "ART", "NIS", "SOLDECREANCE", "SOLDEDETTE"});
+const QStringList kArticleColumns = names(
+    {tbl::Articles::ArtId, tbl::Articles::Refer, tbl::Articles::Design, tbl::Articles::Unit, tbl::Articles::StockInv,
+     tbl::Articles::PrixInv, tbl::Articles::Stock, "CARTON", tbl::Articles::Pmpa, tbl::Articles::Prix1,
+     tbl::Articles::Prix2, tbl::Articles::Prix3, tbl::Articles::Prix4, tbl::Articles::Ddp, tbl::Articles::Ppa});
+const QStringList kPartyColumns = names({tbl::Tiers::Societe, tbl::Tiers::Adresse, tbl::Tiers::Tel, tbl::Tiers::Mob,
+                                         tbl::Tiers::Fax, tbl::Tiers::Mail, tbl::Tiers::Rc, tbl::Tiers::Nif,
+                                         tbl::Tiers::Art, tbl::Tiers::Nis, "SOLDECREANCE", "SOLDEDETTE"});
 const QStringList kPurchaseColumns =
-    names({"BON_NUM", "BON_DATE", "N_F_ACHAT", "MONT_HT_BRUT", "REMISE", "MONT_HT", "MONT_TVA", "MONT_TTC", "MODE_REG",
-           "MONT_P", "TIMBRE", "MONT_NET", "N_CHEQUE", "MONT_IP", "SOCIETE", "ADRESSE", "USER"});
-const QStringList kCounterColumns =
-    names({"BON_NUM", "BON_DATE", "MONT_HT", "MONT_TVA", "MONT_TTC", "MODE_REG", "TIMBRE", "MONT_NET", "USER"});
+    names({tbl::Bons::BonNum, tbl::Bons::BonDate, tbl::Bons::NFAchat, tbl::Bons::MontHtBrut, "REMISE", "MONT_HT",
+           tbl::Bons::MontTva, "MONT_TTC", "MODE_REG", tbl::Bons::MontP, tbl::Bons::Timbre, "MONT_NET",
+           tbl::Bons::NCheque, "MONT_IP", tbl::Tiers::Societe, tbl::Tiers::Adresse, "USER"});
+const QStringList kCounterColumns = names({tbl::Bons::BonNum, tbl::Bons::BonDate, "MONT_HT", tbl::Bons::MontTva,
+                                           "MONT_TTC", "MODE_REG", tbl::Bons::Timbre, "MONT_NET", "USER"});
 const QStringList kLineColumns =
-    names({"BON_NUM", "BON_DATE", "ART_ID", "REFER", "DESIGN", "UNIT", "TVA", "QUANTITE", "PRIX", "RMS", "PRIX_HT",
-           "MONT_HT_BRUT", "MONT_HT", "MONT_TVA", "Mont_TTC", "PMPA"});
+    names({tbl::Bons::BonNum, tbl::BonsLig::BonDate, tbl::BonsLig::ArtId, tbl::Articles::Refer, tbl::Articles::Design,
+           tbl::Articles::Unit, tbl::BonsLig::Tva, tbl::BonsLig::Quantite, tbl::BonsLig::Prix, tbl::BonsLig::Rms,
+           "PRIX_HT", "MONT_HT_BRUT", "MONT_HT", "MONT_TVA", "Mont_TTC", tbl::BonsLig::Pmpa});
 
 // The shared dataset goes back to the row it was on, and to the client filter it had.
 class KeepPlace {
@@ -130,7 +136,8 @@ void TEXCEL1::linesCalcFields(Dataset &ds)
         ds.fieldByName(QString::fromLatin1(f)).setAsMoney(v.roundedHalfUp(2));
     };
     const gc::Money hundred = gc::Money::fromInt(100);
-    const gc::Money prix = m("PRIX"), rms = m("RMS"), quantite = m("QUANTITE"), tva = m("TVA");
+    const gc::Money prix = m(tbl::BonsLig::Prix), rms = m(tbl::BonsLig::Rms), quantite = m(tbl::BonsLig::Quantite),
+                    tva = m(tbl::BonsLig::Tva);
     const gc::Money brut = quantite * prix;
     const gc::Money remise = brut * rms / hundred;
     const gc::Money ht = brut - remise;
@@ -200,7 +207,7 @@ void TEXCEL1::ACHATSClick() { exportList(gc::core::Data1().ACHATS, kPurchaseColu
 void TEXCEL1::VENTESClick()
 {
     QStringList columns = kPurchaseColumns;
-    columns.removeAll(QStringLiteral("N_F_ACHAT"));
+    columns.removeAll(QString::fromLatin1(tbl::Bons::NFAchat));
     exportList(gc::core::Data1().VENTES, columns, QStringLiteral("VENTES.xlsx"));
 }
 

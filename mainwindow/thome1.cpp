@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/data2.h"
 #include "core/database/exportfolder.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "platform/hooks/guarded.h"
@@ -114,33 +115,40 @@ THome1::THome1(QWidget *parent) : gc::ui::Form(parent), ui(std::make_unique<Ui::
     if (gc::core::hasData21()) {
         gc::core::TData21 &d = gc::core::Data21();
         setColumns(ui->DBGrid1, &d.S_GET_LISTE_DDP,
-                   {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"DDP", nullptr}, {"RESTE", nullptr}});
+                   {{tbl::Articles::Refer, nullptr},
+                    {tbl::Articles::Design, nullptr},
+                    {tbl::Articles::Stock, nullptr},
+                    {tbl::Articles::Ddp, nullptr},
+                    {"RESTE", nullptr}});
         setColumns(ui->DBGrid2, &d.S_GET_LISTE_MIN,
-                   {{"REFER", nullptr}, {"DESIGN", nullptr}, {"STOCK", nullptr}, {"STOCK_MIN", nullptr}});
+                   {{tbl::Articles::Refer, nullptr},
+                    {tbl::Articles::Design, nullptr},
+                    {tbl::Articles::Stock, nullptr},
+                    {tbl::Articles::StockMin, nullptr}});
         for (auto [grid, source] :
              {std::pair {ui->DBGrid3, &d.S_GET_LISTE_CL}, std::pair {ui->DBGrid4, &d.S_GET_LISTE_FR}})
             setColumns(grid, source,
-                       {{"SOCIETE", nullptr},
-                        {"ADRESSE", nullptr},
-                        {"TEL", nullptr},
-                        {"MOB", nullptr},
+                       {{tbl::Tiers::Societe, nullptr},
+                        {tbl::Tiers::Adresse, nullptr},
+                        {tbl::Tiers::Tel, nullptr},
+                        {tbl::Tiers::Mob, nullptr},
                         {"SOLDES", "SOLDE"},
                         {"SLD", "Solde échu"}});
         setColumns(ui->DBGrid5, &d.S_Rappels,
-                   {{"DESIGN", nullptr},
-                    {"BON_DATE", nullptr},
-                    {"BON_NUM", nullptr},
-                    {"SOCIETE", nullptr},
-                    {"QUANTITE", nullptr},
+                   {{tbl::Articles::Design, nullptr},
+                    {tbl::Bons::BonDate, nullptr},
+                    {tbl::Bons::BonNum, nullptr},
+                    {tbl::Tiers::Societe, nullptr},
+                    {tbl::BonsLig::Quantite, nullptr},
                     {"DATE_RAP", "Date d'éxpiration"}});
         setColumns(ui->DBGrid6, &d.S_SurStock,
-                   {{"ART_ID", nullptr},
-                    {"DESIGN", nullptr},
-                    {"STOCK", nullptr},
+                   {{tbl::Articles::ArtId, nullptr},
+                    {tbl::Articles::Design, nullptr},
+                    {tbl::Articles::Stock, nullptr},
                     {"VENTES", nullptr},
                     {"SUR_Stock", nullptr}});
         ui->DBGrid5->onDrawCell = [](const gc::ui::CellInfo &cell, gc::ui::CellStyle &style) {
-            const gc::db::Field *st = cell.dataset.findField(QStringLiteral("ST"));
+            const gc::db::Field *st = cell.dataset.findField(tbl::BonsLig::St);
             if (!st || st->isNull() || st->asInteger() == 6)
                 return;
             if (cell.selected) {
@@ -304,7 +312,7 @@ void THome1::CalculerClick(int tab)
     gc::core::TData1 &d = gc::core::Data1();
     const QDate today = gc::os::today();
     std::vector<gc::db::Value> parties;
-    gc::db::Field &id = list->fieldByName(QStringLiteral("TIERE_ID"));
+    gc::db::Field &id = list->fieldByName(tbl::Tiers::TiereId);
     for (int row = 0; row < list->recordCount(); ++row)
         parties.push_back(list->valueAt(row, id));
     for (const gc::db::Value &party : parties) {
@@ -335,7 +343,7 @@ void THome1::setReminderKind(int st)
     if (!rappels.active() || rappels.isEmpty())
         return;
     rappels.edit();
-    rappels.fieldByName(QStringLiteral("ST")).setAsInteger(st);
+    rappels.fieldByName(tbl::BonsLig::St).setAsInteger(st);
     rappels.post();
     // Read again: a reminder done leaves the list unless every reminder is shown.
     rappels.refresh();
@@ -362,7 +370,7 @@ void THome1::ExcelClick()
     gc::report::DatasetData rows(sur);
     gc::report::XlsxExporter x;
     x.data = &rows;
-    x.fields = {QStringLiteral("ART_ID"), QStringLiteral("DESIGN"), QStringLiteral("STOCK"), QStringLiteral("VENTES"),
+    x.fields = {tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Stock, QStringLiteral("VENTES"),
                 QStringLiteral("SUR_Stock")};
     x.header = {gc::core::Company(gc::core::Data1()).companyName(), QString()};
     x.fileName = gc::core::exportFilePath(programDir(), QStringLiteral("ARTICLES_SST.xlsx"));
@@ -399,22 +407,22 @@ void THome1::ProformaClick()
     const auto set = [](Dataset &ds, const char *f, const gc::db::Value &v) {
         ds.fieldByName(QString::fromLatin1(f)).setValue(v);
     };
-    set(devis, "OK", 0);
-    set(devis, "TP", code(gc::core::SideKind::Quote));
-    set(devis, "AV", code(gc::core::DocSign::Ordinary));
-    set(devis, "RG", 0);
-    set(devis, "TIERE_ID", 0);
-    set(devis, "BON_DATE", gc::os::today());
-    set(devis, "HEURE", QTime::currentTime());
-    set(devis, "USER_ID", int(gc::core::loginState().CurrentUserId));
-    set(devis, "PC_NAME", d.host().computerName ? d.host().computerName() : QString());
-    set(devis, "REG_ID", code(gc::core::PaymentMode::OnCredit));
-    set(devis, "LIVRED", 0);
+    set(devis, tbl::Others::Ok, 0);
+    set(devis, tbl::Others::Tp, code(gc::core::SideKind::Quote));
+    set(devis, tbl::Others::Av, code(gc::core::DocSign::Ordinary));
+    set(devis, tbl::Others::Rg, 0);
+    set(devis, tbl::Others::TiereId, 0);
+    set(devis, tbl::Others::BonDate, gc::os::today());
+    set(devis, tbl::Others::Heure, QTime::currentTime());
+    set(devis, tbl::Others::UserId, int(gc::core::loginState().CurrentUserId));
+    set(devis, tbl::Others::PcName, d.host().computerName ? d.host().computerName() : QString());
+    set(devis, tbl::Others::RegId, code(gc::core::PaymentMode::OnCredit));
+    set(devis, tbl::Others::Livred, 0);
     devis.post();
     devis.refreshRecord();
-    const gc::db::Value bonId = devis.fieldByName(QStringLiteral("BON_ID")).value();
+    const gc::db::Value bonId = devis.fieldByName(tbl::Others::BonId).value();
     devis.refresh();
-    devis.locate(QStringLiteral("BON_ID"), bonId);
+    devis.locate(tbl::Others::BonId, bonId);
     lignes.refresh();
 
     // 3.
@@ -426,29 +434,29 @@ void THome1::ProformaClick()
     // 4-5. The lines are written as they are: the quantity rule of quote lines rests meanwhile
     // and is back for the entry screen.
     {
-        gc::db::HandlerGuard quiet(lignes.fieldByName(QStringLiteral("QUANTITE")).onChange);
-        const gc::db::Value tp = devis.fieldByName(QStringLiteral("TP")).value();
-        const gc::db::Value av = devis.fieldByName(QStringLiteral("AV")).value();
+        gc::db::HandlerGuard quiet(lignes.fieldByName(tbl::OthersLig::Quantite).onChange);
+        const gc::db::Value tp = devis.fieldByName(tbl::Others::Tp).value();
+        const gc::db::Value av = devis.fieldByName(tbl::Others::Av).value();
         if (sur.active()) {
-            gc::db::Field &art = sur.fieldByName(QStringLiteral("ART_ID"));
+            gc::db::Field &art = sur.fieldByName(tbl::Articles::ArtId);
             gc::db::Field &over = sur.fieldByName(QStringLiteral("SUR_Stock"));
-            gc::db::Field &pmpa = sur.fieldByName(QStringLiteral("PMPA"));
+            gc::db::Field &pmpa = sur.fieldByName(tbl::Articles::Pmpa);
             for (int row = 0; row < sur.recordCount(); ++row) {
                 const gc::db::Value article = sur.valueAt(row, art);
                 if (article.isNull() || article.toInt() <= 0)
                     continue;
                 const int count = lignes.recordCount();
                 lignes.insert();
-                set(lignes, "TP", tp);
-                set(lignes, "AV", av);
-                set(lignes, "BON_ID", bonId);
-                set(lignes, "ART_ID", article);
-                set(lignes, "TVA", 0);
-                set(lignes, "QUANTITE", sur.valueAt(row, over));
-                set(lignes, "PRIX", sur.valueAt(row, pmpa));
-                set(lignes, "RMS", 0);
-                set(lignes, "TRIE", count + 1);
-                set(lignes, "ES", -1);
+                set(lignes, tbl::OthersLig::Tp, tp);
+                set(lignes, tbl::OthersLig::Av, av);
+                set(lignes, tbl::OthersLig::BonId, bonId);
+                set(lignes, tbl::OthersLig::ArtId, article);
+                set(lignes, tbl::OthersLig::Tva, 0);
+                set(lignes, tbl::OthersLig::Quantite, sur.valueAt(row, over));
+                set(lignes, tbl::OthersLig::Prix, sur.valueAt(row, pmpa));
+                set(lignes, tbl::OthersLig::Rms, 0);
+                set(lignes, tbl::OthersLig::Trie, count + 1);
+                set(lignes, tbl::OthersLig::Es, -1);
                 lignes.post();
                 lignes.refresh();
             }
@@ -460,11 +468,11 @@ void THome1::ProformaClick()
     d.TIERS.setFiltered(true);
     registry.run(QStringLiteral("TPROFS1"));
     devis.refresh();
-    if (devis.locate(QStringLiteral("BON_ID"), bonId)) {
-        const gc::db::Field &ok = devis.fieldByName(QStringLiteral("OK"));
+    if (devis.locate(tbl::Others::BonId, bonId)) {
+        const gc::db::Field &ok = devis.fieldByName(tbl::Others::Ok);
         if (!ok.isNull() && ok.asInteger() == 1) {
             registry.run(QStringLiteral("FactProformat1Click"));
-            devis.locate(QStringLiteral("BON_ID"), bonId);
+            devis.locate(tbl::Others::BonId, bonId);
         }
     }
 

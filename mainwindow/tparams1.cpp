@@ -2,6 +2,7 @@
 
 #include "core/company.h"
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "platform/hooks/guarded.h"
 #include "platform/os/printers.h"
 #include "platform/ui/dbcontrols.h"
@@ -35,7 +36,9 @@ const Choice kChoices[] = {
     {"PRM", {"Gauche", "Droit"}, {"0", "1"}},
     {"BAR_PRINTER", {"Oui", "Non"}, {"1", "0"}, 2},
     {"FACT", {"H.T", "T.T.C"}, {"H", "T"}},
-    {"ETS", {"Designation", "Reference", "Code Barre"}, {"DESIGN", "REFER", "BARRES"}},
+    {"ETS",
+     {"Designation", "Reference", "Code Barre"},
+     {tbl::Articles::Design, tbl::Articles::Refer, tbl::Articles::Barres}},
     {"DT", {"Aucun", "PPA", "N°LOT", "N°LOT+PPA"}, {"0", "1", "2", "3"}},
     {"TRIE", {"Aucun", "Désignation", "Référence"}, {"0", "1", "2"}},
     {"VALID", {"Manuel", "Variable", "Fixe"}, {"0", "1", "2"}, 3},
@@ -147,10 +150,10 @@ TParams1::TParams1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         for (const char *c : kChecks)
             findChild<gc::ui::DBCheckBox *>(QString::fromLatin1(c))->bind(societe, QString::fromLatin1(c));
         ui->OBS->bind(societe, QStringLiteral("OBS"));
-        ui->NUM->setListSource(&d.S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        ui->NUM->setListSource(&d.S_MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
         ui->NUM->bind(societe, QStringLiteral("NUM"));
-        ui->P_BAR_PRINTER->bind(params, QStringLiteral("BAR_PRINTER"));
-        ui->P_TICKET_PRINTER->bind(params, QStringLiteral("TICKET_PRINTER"));
+        ui->P_BAR_PRINTER->bind(params, tbl::Params::BarPrinter);
+        ui->P_TICKET_PRINTER->bind(params, tbl::Params::TicketPrinter);
         for (gc::db::DataSource *s : {societe, params})
             connect(s, &gc::db::DataSource::stateChanged, this, [this] { sourceStateChange(); });
     }
@@ -246,7 +249,7 @@ void TParams1::AppliquerBtnClick()
     saveCompany();
     const gc::db::Value value = gc::core::Company(gc::core::Data1()).value(gc::core::CompanySetting::TVA);
     forEachArticle(ui->ProgressBar1, [&value](Dataset &a) {
-        gc::db::Field &f = a.fieldByName(QStringLiteral("TVA"));
+        gc::db::Field &f = a.fieldByName(tbl::Articles::Tva);
         if (f.value() != value) {
             a.edit();
             f.setValue(value);

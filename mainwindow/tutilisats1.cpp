@@ -4,6 +4,7 @@
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/rules/useraccounts.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
 #include "platform/hooks/guarded.h"
@@ -79,14 +80,14 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         gc::core::TData1 &d = gc::core::Data1();
         Dataset &users = d.USERSDB;
         if (users.keyGenerator().isEmpty())
-            users.setKeyGenerator(QStringLiteral("USER_ID"), QStringLiteral("USERS_USER_ID_GEN_NEW"));
+            users.setKeyGenerator(tbl::Users::UserId, QStringLiteral("USERS_USER_ID_GEN_NEW"));
         if (!users.active())
             users.open();
         gc::db::DataSource *s = &d.S_USERSDB;
         ui->DBGrid1->setDataSource(s);
-        ui->DBGrid1->addColumn(QStringLiteral("LIBELET")).setTitle(QStringLiteral("UTILISATEUR"));
+        ui->DBGrid1->addColumn(tbl::Users::Libelet).setTitle(QStringLiteral("UTILISATEUR"));
         ui->DBGrid1->setReadOnly(true);
-        ui->DBEdit1->bind(s, QStringLiteral("LIBELET"));
+        ui->DBEdit1->bind(s, tbl::Users::Libelet);
         // The password is never shown: a new one is typed twice, masked, and stored as a hash.
         ui->DBEdit2->setEchoMode(QLineEdit::Password);
         ui->DBEdit2->setPlaceholderText(QStringLiteral("(inchangé)"));
@@ -101,13 +102,13 @@ TUtilisats1::TUtilisats1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
                 if (u.active() && !u.isEditing())
                     u.edit();
             });
-        ui->DBRadioGroup1->bind(s, QStringLiteral("TP"));
+        ui->DBRadioGroup1->bind(s, tbl::Users::Tp);
         for (const QString &column : rightBoxes())
             findChild<gc::ui::DBCheckBox *>(column)->bind(s, column);
         // A new user is an administrator with every right cleared, until changed.
         previousNewRecord_ = users.onNewRecord.function();
         users.onNewRecord = [](Dataset &ds) {
-            ds.fieldByName(QStringLiteral("TP")).setAsInteger(code(gc::core::UserType::Administrator));
+            ds.fieldByName(tbl::Users::Tp).setAsInteger(code(gc::core::UserType::Administrator));
             for (const gc::core::RightColumn &c : gc::core::rightColumns()) {
                 if (gc::db::Field *f = ds.findField(QString::fromLatin1(c.column)))
                     f->setAsInteger(0);
@@ -155,10 +156,10 @@ void TUtilisats1::SuppBtnClick()
     Dataset &users = gc::core::Data1().USERSDB;
     if (!users.active() || users.isEmpty())
         return;
-    const QString name = users.fieldByName(QStringLiteral("LIBELET")).asString();
+    const QString name = users.fieldByName(tbl::Users::Libelet).asString();
     // The signed-in administrator keeps their own row, and the folder keeps an administrator.
-    const gc::db::Field &id = users.fieldByName(QStringLiteral("USER_ID"));
-    const gc::db::Field &type = users.fieldByName(QStringLiteral("TP"));
+    const gc::db::Field &id = users.fieldByName(tbl::Users::UserId);
+    const gc::db::Field &type = users.fieldByName(tbl::Users::Tp);
     if (!id.isNull() && id.asInteger() == gc::core::loginState().CurrentUserId) {
         gc::hooks::showError(
             QStringLiteral("Vous ne pouvez pas supprimer l'utilisateur avec lequel vous êtes connecté."));
@@ -209,7 +210,7 @@ bool TUtilisats1::applyNewPassword()
         return false;
     }
     if (users.isEditing() || users.edit())
-        gc::core::setStoredPassword(users, QStringLiteral("PASSWORD"), typed);
+        gc::core::setStoredPassword(users, tbl::Users::Password, typed);
     return true;
 }
 

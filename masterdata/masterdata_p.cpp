@@ -1,4 +1,5 @@
 #include "masterdata/masterdata_p.h"
+#include "core/schema/columns.h"
 
 #include "core/session/fiscalyear.h"
 #include "platform/db/filter.h"
@@ -60,6 +61,16 @@ void addColumns(gc::ui::DataGrid *grid, std::initializer_list<std::pair<const ch
     }
 }
 
+void addStockAndPriceColumns(gc::ui::DataGrid *grid)
+{
+    addColumns(grid, {{tbl::Articles::Stock, "Stock"},
+                      {tbl::Articles::Prix1, nullptr},
+                      {tbl::Articles::Prix2, nullptr},
+                      {tbl::Articles::Prix3, nullptr},
+                      {tbl::Articles::Prix4, nullptr},
+                      {tbl::Articles::Ddp, nullptr}});
+}
+
 void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel)
 {
     list->onKeyPress = [search, cancel = std::move(cancel)](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
@@ -100,7 +111,7 @@ int currentUserRight(const char *column)
     const int id = d.host().currentUserId ? d.host().currentUserId() : 0;
     if (!users.active())
         return 0;
-    gc::db::Field *key = users.findField(QStringLiteral("USER_ID"));
+    gc::db::Field *key = users.findField(tbl::Users::UserId);
     gc::db::Field *right = users.findField(QString::fromLatin1(column));
     if (!key || !right)
         return 0;

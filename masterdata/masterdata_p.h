@@ -38,6 +38,10 @@ QString wordsFilter(const QString &field, const QString &typed);
 // Columns added to `grid` by field name, each with its title when one is given (UTF-8).
 void addColumns(gc::ui::DataGrid *grid, std::initializer_list<std::pair<const char *, const char *>> columns);
 
+// The columns every article list shows after its own first ones: the stock, the four prices and
+// the expiry date.
+void addStockAndPriceColumns(gc::ui::DataGrid *grid);
+
 // The keys of a picker's list: Backspace empties `search` and goes back to it, Escape runs `cancel`.
 void setPickerListKeys(gc::ui::DataGrid *list, QLineEdit *search, std::function<void()> cancel);
 

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/rules/barcodescan.h"
 #include "core/rules/composites.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "masterdata/articles/articlerights.h"
 #include "masterdata/articles/tartfinddb1.h"
@@ -43,8 +44,8 @@ QString quantityText(const gc::Money &m) { return m.format(kQuantityMask); }
 
 // The list's columns some commands bind to another field: the code (the company's sort key) and
 // the tenth (the lot, or the public or average price an administrator switches to).
-const char *const kCodeFields[] = {"REFER", "BARRES", "ART_ID"};
-const char *const kTenthFields[] = {"LOT", "PPA", "PMPA"};
+const char *const kCodeFields[] = {tbl::Articles::Refer, tbl::Articles::Barres, tbl::Articles::ArtId};
+const char *const kTenthFields[] = {tbl::Articles::Lot, tbl::Articles::Ppa, tbl::Articles::Pmpa};
 
 // The column of `grid` bound to one of `fields`; null when none is.
 template <std::size_t N> gc::ui::GridColumn *columnOfAny(gc::ui::DataGrid *grid, const char *const (&fields)[N])
@@ -123,16 +124,9 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         gc::core::TData1 &d = Data1();
         setBoundSource(nullptr);
         DBGrid1->setDataSource(&d.S_ARTICLES);
-        addColumns(DBGrid1, {{"REFER", nullptr},
-                             {"DESIGN", nullptr},
-                             {"CARTON", "Collis"},
-                             {"STOCK", "Stock"},
-                             {"PRIX1", nullptr},
-                             {"PRIX2", nullptr},
-                             {"PRIX3", nullptr},
-                             {"PRIX4", nullptr},
-                             {"DDP", nullptr},
-                             {"LOT", nullptr}});
+        addColumns(DBGrid1, {{tbl::Articles::Refer, nullptr}, {tbl::Articles::Design, nullptr}, {"CARTON", "Collis"}});
+        addStockAndPriceColumns(DBGrid1);
+        addColumns(DBGrid1, {{tbl::Articles::Lot, nullptr}});
         DBGrid2->setDataSource(&d.S_MVM);
         addColumns(DBGrid2, {{"BON_DATE2", "DATE"},
                              {"BON_NUM2", "Fact"},
@@ -143,14 +137,14 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         DBGrid4->setDataSource(&d.S_MVMTR);
         DBGrid4->setColumns({QStringLiteral("TIERS"), QStringLiteral("QUANTITE"), QStringLiteral("MONTANT")});
         DBGrid3->setDataSource(&d.S_ART_LIG);
-        gc::ui::GridColumn &component = DBGrid3->addColumn(QStringLiteral("DESIGN"));
+        gc::ui::GridColumn &component = DBGrid3->addColumn(tbl::Articles::Design);
         component.setEditButton(true);
         component.setReadOnly(true);
-        DBGrid3->addColumn(QStringLiteral("QUANTITE")).setTitle(QStringLiteral("QT"));
+        DBGrid3->addColumn(tbl::ArtLig::Quantite).setTitle(QStringLiteral("QT"));
         gc::ui::GridColumn &purchase = DBGrid3->addColumn(QStringLiteral("PRIXACH"));
         purchase.setTitle(QStringLiteral("ACHAT"));
-        DBGrid3->addColumn(QStringLiteral("PRIX1")).setReadOnly(true);
-        DBGrid3->addColumn(QStringLiteral("PRIX2")).setReadOnly(true);
+        DBGrid3->addColumn(tbl::Articles::Prix1).setReadOnly(true);
+        DBGrid3->addColumn(tbl::Articles::Prix2).setReadOnly(true);
         purchase.setReadOnly(true);
         DBGrid5->setDataSource(&d.S_SUMARTLIG);
         DBGrid5->setColumns({QStringLiteral("PRIXACH"), QStringLiteral("PRIX1"), QStringLiteral("PRIX2")});
@@ -181,18 +175,18 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
                      && c != QLatin1String("LOT") && c != QLatin1String("CARTON") && c != QLatin1String("CARTON2"))
                 e->setKind(gc::ui::DBEdit::Kind::Number);
         }
-        ui->FAMILS1_ID->setListSource(&d.S_FAMILS1, QStringLiteral("FAMILS1_ID"), QStringLiteral("FAMILS1_NOM"));
-        ui->FAMILS1_ID->bind(a, QStringLiteral("FAMILS1_ID"));
-        ui->FAMILS2_ID->setListSource(&d.S_FAMILS2, QStringLiteral("FAMILS2_ID"), QStringLiteral("FAMILS2_NOM"));
-        ui->FAMILS2_ID->bind(a, QStringLiteral("FAMILS2_ID"));
-        FamilleBox->setListSource(&d.S_FAMILS1, QStringLiteral("FAMILS1_ID"), QStringLiteral("FAMILS1_NOM"));
+        ui->FAMILS1_ID->setListSource(&d.S_FAMILS1, tbl::ArtFamils1::Famils1Id, tbl::ArtFamils1::Famils1Nom);
+        ui->FAMILS1_ID->bind(a, tbl::Articles::Famils1Id);
+        ui->FAMILS2_ID->setListSource(&d.S_FAMILS2, tbl::ArtFamils2::Famils2Id, tbl::ArtFamils2::Famils2Nom);
+        ui->FAMILS2_ID->bind(a, tbl::Articles::Famils2Id);
+        FamilleBox->setListSource(&d.S_FAMILS1, tbl::ArtFamils1::Famils1Id, tbl::ArtFamils1::Famils1Nom);
         FamilleBox->setToolTip(QStringLiteral("Clickez puis tappez X pour annuler le filtre famille"));
-        ui->ST->bind(a, QStringLiteral("ST"));
-        ui->CASH->bind(a, QStringLiteral("CASH"));
-        ui->UNIT->bind(a, QStringLiteral("UNIT"));
-        ui->TVA->bind(a, QStringLiteral("TVA"));
-        ui->DEFAULT_PRICE->bind(a, QStringLiteral("DEFAULT_PRICE"));
-        ui->REPTURE->bind(a, QStringLiteral("REPTURE"));
+        ui->ST->bind(a, tbl::Articles::St);
+        ui->CASH->bind(a, tbl::Articles::Cash);
+        ui->UNIT->bind(a, tbl::Articles::Unit);
+        ui->TVA->bind(a, tbl::Articles::Tva);
+        ui->DEFAULT_PRICE->bind(a, tbl::Articles::DefaultPrice);
+        ui->REPTURE->bind(a, tbl::Articles::Repture);
     }
 
     DBGrid1->onDrawCell = [this](const gc::ui::CellInfo &c, gc::ui::CellStyle &s) { drawCell(c, s); };
@@ -268,18 +262,18 @@ Tart_find1::Tart_find1(QWidget *parent) : DialogForm(parent), ui(std::make_uniqu
         if (Edit2->text().isEmpty())
             return;
         Dataset &a = Data1().ARTICLES;
-        const Value id = a.isEmpty() ? Value() : F(a, "ART_ID").value();
+        const Value id = a.isEmpty() ? Value() : F(a, tbl::Articles::ArtId).value();
         Edit2->clear();
         Edit2->setFocus();
         if (!id.isNull())
-            a.locate(QStringLiteral("ART_ID"), id);
+            a.locate(tbl::Articles::ArtId, id);
     });
     addKey(QKeyCombination(Qt::Key_F11), [this] { switchTenthColumn(); });
     addKey(QKeyCombination(Qt::Key_F12), [this] { toggleStockCondition(); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_D),
-           [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("DESIGN")); });
+           [] { Data1().ARTICLES.setIndexFieldNames(tbl::Articles::Design); });
     addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_R),
-           [] { Data1().ARTICLES.setIndexFieldNames(QStringLiteral("REFER")); });
+           [] { Data1().ARTICLES.setIndexFieldNames(tbl::Articles::Refer); });
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
         addKey(QKeyCombination(k), [this] { gc::hooks::guarded([&] { onEnter(); }); });
     // Esc in the card being edited is its "Annuler (Esc)", before a box undoes its own typing;
@@ -313,7 +307,7 @@ void Tart_find1::FormCreate()
     if (!gc::core::hasData1())
         return;
     const bool right = gc::core::Company(Data1()).namesRightAligned();
-    DBGrid1->columnByField(QStringLiteral("DESIGN"))
+    DBGrid1->columnByField(tbl::Articles::Design)
         ->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     const QString ets = gc::core::Company(Data1()).articleOrder().trimmed();
     Dataset &a = Data1().ARTICLES;
@@ -323,12 +317,12 @@ void Tart_find1::FormCreate()
         TousClick();
     SLISTEClick();
     gc::ui::GridColumn *code = columnOfAny(DBGrid1, kCodeFields);
-    if (ets == QLatin1String("DESIGN"))
-        code->setFieldName(QStringLiteral("ART_ID"));
-    else if (ets == QLatin1String("BARRES"))
-        code->setFieldName(QStringLiteral("BARRES"));
+    if (ets == QLatin1String(tbl::Articles::Design))
+        code->setFieldName(tbl::Articles::ArtId);
+    else if (ets == QLatin1String(tbl::Articles::Barres))
+        code->setFieldName(tbl::Articles::Barres);
     else
-        code->setFieldName(QStringLiteral("REFER"));
+        code->setFieldName(tbl::Articles::Refer);
 }
 
 void Tart_find1::FormActivate()
@@ -392,7 +386,8 @@ void Tart_find1::applyUserRights()
 
 void Tart_find1::setPriceColumns(bool visible)
 {
-    for (const char *price : {"PRIX1", "PRIX2", "PRIX3", "PRIX4", "DDP"})
+    for (const char *price :
+         {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3, tbl::Articles::Prix4, tbl::Articles::Ddp})
         if (gc::ui::GridColumn *c = DBGrid1->columnByField(QString::fromLatin1(price)))
             c->setVisible(visible);
     if (gc::ui::GridColumn *c = columnOfAny(DBGrid1, kTenthFields))
@@ -459,8 +454,8 @@ void Tart_find1::computeTotals()
     Dataset &a = d.ARTICLES;
     if (!a.active() || a.isEmpty())
         return;
-    const gc::Money stockInv = moneyOf(a, "STOCK_INV"), prixInv = moneyOf(a, "PRIX_INV");
-    const gc::Money stock = moneyOf(a, "STOCK"), pmpa = moneyOf(a, "PMPA");
+    const gc::Money stockInv = moneyOf(a, tbl::Articles::StockInv), prixInv = moneyOf(a, tbl::Articles::PrixInv);
+    const gc::Money stock = moneyOf(a, tbl::Articles::Stock), pmpa = moneyOf(a, tbl::Articles::Pmpa);
     const gc::Money inQ = stockInv + moneyOf(d.ENTREES, "QUANTITE");
     const gc::Money inV = stockInv * prixInv + moneyOf(d.ENTREES, "MONTANT");
     const gc::Money outQ = moneyOf(d.SORTIES, "QUANTITE"), outV = moneyOf(d.SORTIES, "MONTANT");
@@ -480,10 +475,11 @@ void Tart_find1::showPhoto()
     if (gc::core::hasData1() && Data1().ARTICLES.active() && !Data1().ARTICLES.isEmpty()) {
         gc::core::TData1 &d = Data1();
         Dataset &a = d.ARTICLES;
-        const int folder = d.DOSS.active() && !d.DOSS.isEmpty() ? int(F(d.DOSS, "DOS_ID").asInteger()) : 0;
+        const int folder = d.DOSS.active() && !d.DOSS.isEmpty() ? int(F(d.DOSS, tbl::Doss::DosId).asInteger()) : 0;
         const QString dir = d.host().programDir ? d.host().programDir() : QString();
-        const QString path = articlePhotoPath(dir, folder, F(a, "PHOTO").asString(), F(a, "PHOTO_ID").asInteger(),
-                                              F(a, "ART_ID").asInteger());
+        const QString path =
+            articlePhotoPath(dir, folder, F(a, tbl::Articles::Photo).asString(),
+                             F(a, tbl::Articles::PhotoId).asInteger(), F(a, tbl::Articles::ArtId).asInteger());
         QPixmap file;
         if (!path.isEmpty() && file.load(path))
             picture = file;
@@ -509,7 +505,7 @@ void Tart_find1::search(const QString &text)
         return;
     Dataset &a = Data1().ARTICLES;
     const QString field =
-        a.indexFieldNames() == QLatin1String("REFER") ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+        a.indexFieldNames() == QLatin1String(tbl::Articles::Refer) ? tbl::Articles::Refer : tbl::Articles::Design;
     a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 
@@ -520,7 +516,7 @@ void Tart_find1::Edit2Change()
         removeFilter();
         return;
     }
-    a.setFilter(wordsFilter(QStringLiteral("DESIGN"), Edit2->text()));
+    a.setFilter(wordsFilter(tbl::Articles::Design, Edit2->text()));
     a.setFiltered(true);
 }
 
@@ -633,11 +629,11 @@ void Tart_find1::ActualiserClick()
     gc::core::TData1 &d = Data1();
     d.MAJ_STOCK_ALL.execute();
     Dataset &a = d.ARTICLES;
-    const Value id = a.isEmpty() ? Value() : F(a, "ART_ID").value();
+    const Value id = a.isEmpty() ? Value() : F(a, tbl::Articles::ArtId).value();
     removeFilter();
     a.refresh();
     if (!id.isNull())
-        a.locate(QStringLiteral("ART_ID"), id);
+        a.locate(tbl::Articles::ArtId, id);
 }
 
 void Tart_find1::NouvBtnClick()
@@ -663,7 +659,8 @@ void Tart_find1::SupprBtnClick()
     Dataset &a = Data1().ARTICLES;
     if (!a.active() || a.isEmpty())
         return;
-    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r") + F(a, "DESIGN").asString()))
+    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r")
+                                   + F(a, tbl::Articles::Design).asString()))
         return;
     // The article rules keep an article that has movements, whatever panel is open.
     a.deleteRecord();
@@ -675,24 +672,24 @@ void Tart_find1::OKBtnClick()
     Dataset &a = d.ARTICLES;
     if (!a.isEditing())
         return;
-    const Value id = F(a, "ART_ID").value();
-    const ArticleType st = gc::core::fromCode<ArticleType>(F(a, "ST").asInteger());
+    const Value id = F(a, tbl::Articles::ArtId).value();
+    const ArticleType st = gc::core::fromCode<ArticleType>(F(a, tbl::Articles::St).asInteger());
     if (st == ArticleType::Finished || st == ArticleType::Composite) {
         if (!d.SUMARTLIG.active() && d.ART_LIG.active())
             d.SUMARTLIG.open();
         Dataset &sum = d.SUMARTLIG;
         const gc::Money pmpa = moneyOf(sum, "PMPA"), prix0 = moneyOf(sum, "PRIX0");
-        F(a, "PRIX_INV").setAsMoney(pmpa);
-        F(a, "PMPA").setAsMoney(pmpa);
-        F(a, "PRIX0").setAsMoney(prix0);
+        F(a, tbl::Articles::PrixInv).setAsMoney(pmpa);
+        F(a, tbl::Articles::Pmpa).setAsMoney(pmpa);
+        F(a, tbl::Articles::Prix0).setAsMoney(prix0);
         if (st == ArticleType::Composite) {
-            F(a, "PRIX1").setAsMoney(moneyOf(sum, "PRIX1"));
-            F(a, "PRIX2").setAsMoney(moneyOf(sum, "PRIX2"));
+            F(a, tbl::Articles::Prix1).setAsMoney(moneyOf(sum, "PRIX1"));
+            F(a, tbl::Articles::Prix2).setAsMoney(moneyOf(sum, "PRIX2"));
         }
     }
     if (!a.post())
         return;
-    a.locate(QStringLiteral("ART_ID"), id);
+    a.locate(tbl::Articles::ArtId, id);
     backToList();
 }
 
@@ -730,7 +727,7 @@ void Tart_find1::switchTenthColumn()
     gc::ui::GridColumn *c = columnOfAny(DBGrid1, kTenthFields);
     if (currentUserType() != gc::core::UserType::Administrator || !c)
         return;
-    c->setFieldName(c->fieldName() == QLatin1String("PPA") ? QStringLiteral("PMPA") : QStringLiteral("PPA"));
+    c->setFieldName(c->fieldName() == QLatin1String(tbl::Articles::Ppa) ? tbl::Articles::Pmpa : tbl::Articles::Ppa);
 }
 
 void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
@@ -745,7 +742,7 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
         return f ? f->asInteger() : 0;
     };
     const gc::Money zero;
-    const gc::Money stock = money("STOCK"), min = money("STOCK_MIN");
+    const gc::Money stock = money(tbl::Articles::Stock), min = money(tbl::Articles::StockMin);
     if (min > zero && stock <= min) {
         s.foreground = Qt::blue;
         if (c.selected)
@@ -756,20 +753,20 @@ void Tart_find1::drawCell(const gc::ui::CellInfo &c, gc::ui::CellStyle &s)
         if (c.selected)
             s.background = QColor(0x1A, 0xDD, 0x0F);
     }
-    if (integer("QUOTA") > 0) {
+    if (integer(tbl::Articles::Quota) > 0) {
         s.foreground = Qt::blue;
         if (c.selected)
             s.background = QColor(0xFF, 0x80, 0x80);
     }
-    if (money("UG") > zero) {
+    if (money(tbl::Articles::Ug) > zero) {
         s.background = c.selected ? QColor(0xFF, 0x80, 0x80) : QColor(0xF7, 0xFA, 0xF1);
     }
-    if (integer("REPTURE") > 0) {
+    if (integer(tbl::Articles::Repture) > 0) {
         s.foreground = Qt::blue;
         if (c.selected)
             s.background = QColor(0xFF, 0x80, 0x80);
     }
-    const ArticleType st = gc::core::fromCode<ArticleType>(integer("ST"));
+    const ArticleType st = gc::core::fromCode<ArticleType>(integer(tbl::Articles::St));
     if (st == ArticleType::Service)
         s.foreground = QColor(0x00, 0x5B, 0x00);
     if (st >= ArticleType::Finished) { // finished, composite, with a follow-up
@@ -783,7 +780,7 @@ bool Tart_find1::lineWithoutComponent() const
     Dataset &lines = Data1().ART_LIG;
     if (!lines.active() || (lines.isEmpty() && lines.state() != gc::db::DatasetState::Insert))
         return false;
-    const gc::db::Field &component = F(lines, "ART_ID_LIG");
+    const gc::db::Field &component = F(lines, tbl::ArtLig::ArtIdLig);
     return component.isNull() || component.asInteger() <= 0;
 }
 
@@ -794,21 +791,21 @@ void Tart_find1::composeLine()
     if (!lines.active() || !gc::core::componentsCanBeAdded(d))
         return;
     TARTFINDDB1 search(this);
-    const int current = lines.isEmpty() ? 0 : int(F(lines, "ART_ID_LIG").asInteger());
+    const int current = lines.isEmpty() ? 0 : int(F(lines, tbl::ArtLig::ArtIdLig).asInteger());
     search.prepare();
     if (current > 0)
-        search.ARTICLESDB.locate(QStringLiteral("ART_ID"), Value(current));
+        search.ARTICLESDB.locate(tbl::Articles::ArtId, Value(current));
     const int result = runComponentSearch ? runComponentSearch(search) : search.showModal();
     auto focusQuantity = [this] {
-        if (gc::ui::GridColumn *quantity = DBGrid3->columnByField(QStringLiteral("QUANTITE")))
+        if (gc::ui::GridColumn *quantity = DBGrid3->columnByField(tbl::ArtLig::Quantite))
             DBGrid3->setSelectedIndex(quantity->index());
     };
     if (result == gc::ui::ModalResult::Ok && !search.ARTICLESDB.isEmpty()) {
-        const Value chosen = F(search.ARTICLESDB, "ART_ID").value();
+        const Value chosen = F(search.ARTICLESDB, tbl::Articles::ArtId).value();
         const gc::db::Bookmark mark = lines.bookmark();
         auto alreadyLine = [&] {
             for (int row = 0; row < lines.recordCount(); ++row)
-                if (lines.valueAt(row, F(lines, "ART_ID_LIG")).toInt() == chosen.toInt())
+                if (lines.valueAt(row, F(lines, tbl::ArtLig::ArtIdLig)).toInt() == chosen.toInt())
                     return true;
             return false;
         };
@@ -818,9 +815,9 @@ void Tart_find1::composeLine()
                     lines.append();
                 else if (!lines.isEditing())
                     lines.edit();
-                F(lines, "ART_ID_LIG").setValue(chosen);
-                if (F(lines, "QUANTITE").asMoney() == gc::Money())
-                    F(lines, "QUANTITE").setAsMoney(gc::Money::fromInt(1));
+                F(lines, tbl::ArtLig::ArtIdLig).setValue(chosen);
+                if (F(lines, tbl::ArtLig::Quantite).asMoney() == gc::Money())
+                    F(lines, tbl::ArtLig::Quantite).setAsMoney(gc::Money::fromInt(1));
                 if (!lines.post())
                     lines.cancel();
             } catch (const gc::db::Error &) {
@@ -833,7 +830,8 @@ void Tart_find1::composeLine()
         // The composite already holds the chosen component: its line takes the quantity.
         auto merge = [&](int replacedLineId) {
             gc::hooks::guarded([&] {
-                d.mergeComponentLine(int(F(d.ARTICLES, "ART_ID").asInteger()), chosen.toInt(), replacedLineId);
+                d.mergeComponentLine(int(F(d.ARTICLES, tbl::Articles::ArtId).asInteger()), chosen.toInt(),
+                                     replacedLineId);
             });
             focusQuantity();
         };
@@ -845,7 +843,7 @@ void Tart_find1::composeLine()
                     if (chosen.toInt() == current)
                         write(false);
                     else
-                        merge(int(F(lines, "ART_LIG_FLD").asInteger()));
+                        merge(int(F(lines, tbl::ArtLig::ArtLigFld).asInteger()));
                 }
             } else {
                 write(false);
@@ -856,7 +854,7 @@ void Tart_find1::composeLine()
             if (lines.isEditing())
                 lines.cancel();
             if (alreadyLine()) {
-                lines.locate(QStringLiteral("ART_ID_LIG"), chosen);
+                lines.locate(tbl::ArtLig::ArtIdLig, chosen);
                 if (gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
                     merge(0);
             } else {
@@ -875,7 +873,7 @@ void Tart_find1::composeLine()
             } else if (!lines.isEmpty() || lines.isEditing()) {
                 if (lines.state() == gc::db::DatasetState::Insert)
                     lines.cancel();
-                else if (!lines.isEmpty() && F(lines, "ART_ID_LIG").asInteger() <= 0)
+                else if (!lines.isEmpty() && F(lines, tbl::ArtLig::ArtIdLig).asInteger() <= 0)
                     lines.deleteRecord();
             }
         } catch (const gc::db::Error &) { }

@@ -68,8 +68,8 @@ TARTFINDDB1::TARTFINDDB1(QWidget *parent) : DialogForm(parent), ui(std::make_uni
         if (t.isEmpty() || !ARTICLESDB.active())
             return;
         const QString field = ARTICLESDB.indexFieldNames() == QLatin1String(tbl::Articles::Refer)
-                                  ? QStringLiteral("REFER")
-                                  : QStringLiteral("DESIGN");
+                                  ? tbl::Articles::Refer
+                                  : tbl::Articles::Design;
         ARTICLESDB.locate(field, Value(t), gc::db::CaseInsensitive | gc::db::PartialKey);
     });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit2Change(); }); });

@@ -1,4 +1,5 @@
 #include "masterdata/articles/tbardlg1.h"
+#include "core/schema/columns.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
@@ -53,8 +54,8 @@ TBarDLG1::TBarDLG1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     BAR_PRINTER->setItems(printers);
     BAR_PRINTER->setValues(values);
     if (gc::core::hasData1()) {
-        BAR_FORMAT->bind(&Data1().S_PARAMS, QStringLiteral("BAR_FORMAT"));
-        BAR_PRINTER->bind(&Data1().S_PARAMS, QStringLiteral("BAR_PRINTER"));
+        BAR_FORMAT->bind(&Data1().S_PARAMS, tbl::Params::BarFormat);
+        BAR_PRINTER->bind(&Data1().S_PARAMS, tbl::Params::BarPrinter);
     }
     gc::ui::setClickHandler(OkBtn, [this] { gc::hooks::guarded([&] { OkBtnClick(); }); });
 }
@@ -72,15 +73,15 @@ void TBarDLG1::OkBtnClick()
     gc::printing::TBarres1 form;
     gc::printing::ArticleLabel label;
     label.company = gc::core::Company(d).companyName();
-    label.design = F(a, "DESIGN").asString();
+    label.design = F(a, tbl::Articles::Design).asString();
     label.design3 = F(a, "DESIGN3").asString();
     // The code exactly as stored: a scanner gives back what the scan rules compare.
-    label.code = F(a, CodeChoice->itemIndex() == 1 ? "REFER" : "BARRES").asString();
+    label.code = F(a, CodeChoice->itemIndex() == 1 ? tbl::Articles::Refer : tbl::Articles::Barres).asString();
     const int level = std::clamp(PrixChoice->itemIndex() + 1, 1, 4);
     label.price = F(a, QStringLiteral("PRIX%1").arg(level).toLatin1().constData()).asMoney();
     form.setArticle(label);
-    form.setPrinter(paramsInt("BAR_PRINTER"), Ticket->value());
-    if (gc::report::Report *layout = form.layout(paramsInt("BAR_FORMAT"))) {
+    form.setPrinter(paramsInt(tbl::Params::BarPrinter), Ticket->value());
+    if (gc::report::Report *layout = form.layout(paramsInt(tbl::Params::BarFormat))) {
         if (showLabels)
             showLabels(form, *layout);
         else

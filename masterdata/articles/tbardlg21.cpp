@@ -1,6 +1,7 @@
 #include "masterdata/articles/tbardlg21.h"
 
 #include "core/rules/labels.h"
+#include "core/schema/columns.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/hooks/guarded.h"
 #include "platform/ui/dbcontrols.h"
@@ -68,7 +69,7 @@ void TBarDLG21::OkBtnClick()
         gc::printing::TBarres21 form(rows);
         Dataset &p = d.PARAMS;
         if (p.active() && !p.isEmpty())
-            form.QuickRep1.printerIndex = int(F(p, "BAR_PRINTER").asInteger());
+            form.QuickRep1.printerIndex = int(F(p, tbl::Params::BarPrinter).asInteger());
         if (showLabels)
             showLabels(form);
         else

@@ -1,4 +1,5 @@
 #include "masterdata/articles/tfm_find1.h"
+#include "core/schema/columns.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
@@ -36,9 +37,9 @@ TFM_FIND1::TFM_FIND1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = Data1();
         DBGrid1->setDataSource(&d.S_FAMILS1);
-        DBGrid1->addColumn(QStringLiteral("FAMILS1_NOM")).setTitle(QStringLiteral("NOM FAMILLE"));
+        DBGrid1->addColumn(tbl::ArtFamils1::Famils1Nom).setTitle(QStringLiteral("NOM FAMILLE"));
         DBGrid2->setDataSource(&d.S_FAMILS2);
-        DBGrid2->addColumn(QStringLiteral("FAMILS2_NOM")).setTitle(QStringLiteral("NOM FAMILLE"));
+        DBGrid2->addColumn(tbl::ArtFamils2::Famils2Nom).setTitle(QStringLiteral("NOM FAMILLE"));
         DBNavigator1->setDataSource(&d.S_FAMILS1);
         DBNavigator2->setDataSource(&d.S_FAMILS2);
     }

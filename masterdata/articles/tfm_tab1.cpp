@@ -50,14 +50,9 @@ TFM_TAB1::TFM_TAB1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
         addColumns(DBGrid2, {{tbl::Articles::Refer, nullptr},
                              {tbl::Articles::Design, nullptr},
                              {tbl::Articles::Qpc, "U.C"},
-                             {"CARTON", "Colliers"},
-                             {tbl::Articles::Stock, "Stock"},
-                             {tbl::Articles::Prix1, nullptr},
-                             {tbl::Articles::Prix2, nullptr},
-                             {tbl::Articles::Prix3, nullptr},
-                             {tbl::Articles::Prix4, nullptr},
-                             {tbl::Articles::Ddp, nullptr},
-                             {tbl::Articles::Ppa, nullptr}});
+                             {"CARTON", "Colliers"}});
+        addStockAndPriceColumns(DBGrid2);
+        addColumns(DBGrid2, {{tbl::Articles::Ppa, nullptr}});
     }
     connect(DosSbOX, &QComboBox::currentIndexChanged, this, [this] { gc::hooks::guarded([&] { DosSbOXChange(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { gc::hooks::guarded([&] { Edit1Change(); }); });
@@ -76,9 +71,9 @@ void TFM_TAB1::DosSbOXChange()
     gc::core::TData1 &d = Data1();
     const bool first = DosSbOX->currentIndex() == 0;
     gc::db::DataSource *families = first ? &d.S_FAMILS1 : &d.S_FAMILS2;
-    const QString key = first ? QStringLiteral("FAMILS1_ID") : QStringLiteral("FAMILS2_ID");
+    const QString key = QString::fromLatin1(first ? tbl::Articles::Famils1Id : tbl::Articles::Famils2Id);
     DBGrid1->setDataSource(families);
-    const QString name = first ? QStringLiteral("FAMILS1_NOM") : QStringLiteral("FAMILS2_NOM");
+    const QString name = QString::fromLatin1(first ? tbl::ArtFamils1::Famils1Nom : tbl::ArtFamils2::Famils2Nom);
     DBGrid1->setColumns({name});
     DBGrid1->columnByField(name)->setTitle(QStringLiteral("NOM FAMILLE"));
     DBNavigator1->setDataSource(families);
@@ -96,7 +91,7 @@ void TFM_TAB1::Edit1Change()
     if (text.isEmpty() || !a.active())
         return;
     const QString field =
-        a.indexFieldNames() == QLatin1String(tbl::Articles::Refer) ? QStringLiteral("REFER") : QStringLiteral("DESIGN");
+        a.indexFieldNames() == QLatin1String(tbl::Articles::Refer) ? tbl::Articles::Refer : tbl::Articles::Design;
     a.locate(field, Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 

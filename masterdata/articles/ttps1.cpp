@@ -1,4 +1,5 @@
 #include "masterdata/articles/ttps1.h"
+#include "core/schema/columns.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
@@ -17,13 +18,13 @@ TTPS1::TTPS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::TTPS
     DBGrid1->setOptions(gc::ui::editingOptions());
     if (gc::core::hasData1()) {
         DBGrid1->setDataSource(&Data1().S_INV);
-        addColumns(DBGrid1, {{"REFER", nullptr},
-                             {"DESIGN", nullptr},
-                             {"QPC", nullptr},
-                             {"COLIS", nullptr},
-                             {"VRAC", nullptr},
-                             {"QUANTITE", "Quantité"},
-                             {"PRIX", nullptr},
+        addColumns(DBGrid1, {{tbl::Articles::Refer, nullptr},
+                             {tbl::Articles::Design, nullptr},
+                             {tbl::Articles::Qpc, nullptr},
+                             {tbl::BonsLig::Colis, nullptr},
+                             {tbl::BonsLig::Vrac, nullptr},
+                             {tbl::BonsLig::Quantite, "Quantité"},
+                             {tbl::BonsLig::Prix, nullptr},
                              {"MONT_HT", nullptr}});
         DBGrid1->columnByField(QStringLiteral("MONT_HT"))->setReadOnly(true);
     }

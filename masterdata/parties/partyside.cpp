@@ -1,6 +1,7 @@
 #include "masterdata/parties/partyside.h"
 
 #include "core/codes.h"
+#include "core/schema/columns.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/db/handlers.h"
 #include "platform/hooks/guarded.h"
@@ -62,38 +63,40 @@ void PartySide::bind()
 
     gc::core::TData1 &d = Data1();
     w.list->setDataSource(&d.S_TIERS);
-    w.list->addColumn(QStringLiteral("SOCIETE"));
-    w.list->addColumn(QStringLiteral("ADRESSE"));
+    w.list->addColumn(tbl::Tiers::Societe);
+    w.list->addColumn(tbl::Tiers::Adresse);
     w.list->addColumn(QStringLiteral("REGIONname")).setTitle(QStringLiteral("REGION"));
     w.list->addColumn(QStringLiteral("SOLDES")).setTitle(QStringLiteral("SOLDE"));
 
-    for (const char *column : {"SOCIETE", "ADRESSE", "TEL", "MOB", "ACTIVITE", "RC", "ART", "NIF", "NIS", "FAX", "MAIL",
-                               "TIERE_ID2", "TECHEANCE", "RMS", "CREANCE", "SOLDECREANCE", "DETTE", "SOLDEDETTE"})
+    for (const char *column : {tbl::Tiers::Societe, tbl::Tiers::Adresse, tbl::Tiers::Tel, tbl::Tiers::Mob,
+                               tbl::Tiers::Activite, tbl::Tiers::Rc, tbl::Tiers::Art, tbl::Tiers::Nif, tbl::Tiers::Nis,
+                               tbl::Tiers::Fax, tbl::Tiers::Mail, tbl::Tiers::TiereId2, tbl::Tiers::Techeance,
+                               tbl::Tiers::Rms, "CREANCE", "SOLDECREANCE", "DETTE", "SOLDEDETTE"})
         if (auto *e = edit(column))
             e->bind(&d.S_TIERS, QString::fromLatin1(column));
     if (auto *e = edit("USER"))
         e->bind(&d.S_TR_BONS, QStringLiteral("USER"));
     if (region) {
-        region->setListSource(&d.S_REGIONS, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
-        region->bind(&d.S_TIERS, QStringLiteral("REGION"));
+        region->setListSource(&d.S_REGIONS, tbl::Regions::RegId, tbl::Regions::Libelet);
+        region->bind(&d.S_TIERS, tbl::Tiers::Region);
     }
     if (user) {
-        user->setListSource(&d.S_USERSDB, QStringLiteral("USER_ID"), QStringLiteral("LIBELET"));
-        user->bind(&d.S_TIERS, QStringLiteral("USER_ID2"));
+        user->setListSource(&d.S_USERSDB, tbl::Users::UserId, tbl::Users::Libelet);
+        user->bind(&d.S_TIERS, tbl::Tiers::UserId2);
     }
     if (auto *web = w.screen->findChild<gc::ui::DBCheckBox *>(QStringLiteral("TR_WEB")))
-        web->bind(&d.S_TIERS, QStringLiteral("TR_WEB"));
-    w.role->bind(&d.S_TIERS, QStringLiteral("TR"));
-    w.category->bind(&d.S_TIERS, QStringLiteral("CAT_ID"));
+        web->bind(&d.S_TIERS, tbl::Tiers::TrWeb);
+    w.role->bind(&d.S_TIERS, tbl::Tiers::Tr);
+    w.category->bind(&d.S_TIERS, tbl::Tiers::CatId);
 
     w.statement->setDataSource(&d.S_TR_BONS);
     addColumns(w.statement, {{"TPS", "TP"},
-                             {"BON_DATE", "DATE"},
-                             {"HEURE", "Heure"},
+                             {tbl::Bons::BonDate, "DATE"},
+                             {tbl::Bons::Heure, "Heure"},
                              {v_.numberColumn, v_.numberTitle},
                              {"MODE_REG", "Mode.Reg"},
                              {"MONT_TTC", "Mont_Fact"},
-                             {"MONT_P", "Mont_p"},
+                             {tbl::Bons::MontP, "Mont_p"},
                              {"MONT_IP", nullptr},
                              {"ECHEANCE2", "Ech"},
                              {"EC", "Rest"},
@@ -101,9 +104,11 @@ void PartySide::bind()
     solde_ = w.statement->columnByField(QStringLiteral("SLD2"));
     solde_->setColor(kCreditNote);
     w.lines->setDataSource(&d.S_TR_LIG);
-    addColumns(
-        w.lines,
-        {{"DESIGN", nullptr}, {"CARTON", "COLIS"}, {"QUANTITE", "QT"}, {"PRIX_HT", "PRIX"}, {"MONT_HT", nullptr}});
+    addColumns(w.lines, {{"DESIGN", nullptr},
+                         {"CARTON", "COLIS"},
+                         {tbl::BonsLig::Quantite, "QT"},
+                         {"PRIX_HT", "PRIX"},
+                         {"MONT_HT", nullptr}});
     if (v_.soldeEmptyWhenCleared && !d.ShowVoucherBalances)
         solde_->setFieldName(QString());
 }
@@ -114,11 +119,11 @@ void PartySide::create()
         return;
     gc::core::TData1 &d = Data1();
     const Qt::Alignment align = gc::core::Company(d).namesRightAligned() ? Qt::AlignRight : Qt::AlignLeft;
-    for (const char *name : {"SOCIETE", "ADRESSE"})
+    for (const char *name : {tbl::Tiers::Societe, tbl::Tiers::Adresse})
         w.list->columnByField(QString::fromLatin1(name))->setAlignment(align | Qt::AlignVCenter);
     w.category->setItems(priceCaptions());
     w.category->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    d.TIERS.setIndexFieldNames(tbl::Tiers::Societe);
     statementSql_ = d.TR_BONS.sql();
 }
 
@@ -128,7 +133,7 @@ void PartySide::search(const QString &text)
 {
     if (text.isEmpty() || !gc::core::hasData1() || !Data1().TIERS.active())
         return;
-    Data1().TIERS.locate(QStringLiteral("SOCIETE"), gc::db::Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
+    Data1().TIERS.locate(tbl::Tiers::Societe, gc::db::Value(text), gc::db::CaseInsensitive | gc::db::PartialKey);
 }
 
 void PartySide::applyNameFilter()
@@ -136,8 +141,8 @@ void PartySide::applyNameFilter()
     gc::core::TData1 &d = Data1();
     const QString role = QStringLiteral("TR=%1 or TR=3").arg(code(d.CurrentTR)); // 3: PartyRole::Both
     const QString text = w.filter->text();
-    d.TIERS.setFilter(
-        text.isEmpty() ? role : QStringLiteral("(%1) and %2").arg(role, wordsFilter(QStringLiteral("SOCIETE"), text)));
+    d.TIERS.setFilter(text.isEmpty() ? role
+                                     : QStringLiteral("(%1) and %2").arg(role, wordsFilter(tbl::Tiers::Societe, text)));
     d.TIERS.setFiltered(true);
 }
 
@@ -149,9 +154,9 @@ void PartySide::newParty()
     d.TIERS.last();
     if (!d.TIERS.insert())
         return;
-    F(d.TIERS, "CAT_ID").setAsInteger(1);
+    F(d.TIERS, tbl::Tiers::CatId).setAsInteger(1);
     w.category->setItemIndex(0);
-    F(d.TIERS, "TR").setAsInteger(code(d.CurrentTR));
+    F(d.TIERS, tbl::Tiers::Tr).setAsInteger(code(d.CurrentTR));
     w.list->setEnabled(false);
     if (auto *name = w.screen->findChild<QWidget *>(QStringLiteral("SOCIETE")))
         name->setFocus();
@@ -191,7 +196,8 @@ void PartySide::deleteParty()
     Dataset &tiers = Data1().TIERS;
     if (!tiers.active() || tiers.isEmpty())
         return;
-    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r") + F(tiers, "SOCIETE").asString()))
+    if (!gc::hooks::askDestructive(QStringLiteral("Supprimer l'enregistrement ?\r")
+                                   + F(tiers, tbl::Tiers::Societe).asString()))
         return;
     gc::hooks::guarded([&] { tiers.deleteRecord(); });
 }
@@ -199,7 +205,7 @@ void PartySide::deleteParty()
 void PartySide::refresh(bool withLines)
 {
     gc::core::TData1 &d = Data1();
-    const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, "TIERE_ID").value();
+    const gc::db::Value id = d.TIERS.isEmpty() ? gc::db::Value() : F(d.TIERS, tbl::Tiers::TiereId).value();
     {
         // The list's filter comes back even when a refresh fails.
         auto keepFilter = gc::db::restoreProperty(d.TIERS, &Dataset::filter, &Dataset::setFilter);
@@ -211,7 +217,7 @@ void PartySide::refresh(bool withLines)
             d.TR_LIG.refresh();
     }
     if (!id.isNull())
-        d.TIERS.locate(QStringLiteral("TIERE_ID"), id);
+        d.TIERS.locate(tbl::Tiers::TiereId, id);
 }
 
 void PartySide::activate(const QColor &supplierList, const QColor &customerList)
@@ -235,7 +241,7 @@ void PartySide::switchBalances()
         return;
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, "BON_ID").asInteger()) : 0;
+    d.SavedBonId = st.active() && !st.isEmpty() ? int(F(st, tbl::Bons::BonId).asInteger()) : 0;
     const bool wasOpen = st.active();
     gc::ui::GridColumn &solde = *solde_;
     if (w.balances->isChecked()) {
@@ -255,13 +261,13 @@ void PartySide::switchBalances()
     if (d.TRBONS.active())
         d.TRBONS.close();
     if (d.SavedBonId != 0 && st.active())
-        st.locate(QStringLiteral("BON_ID"), d.SavedBonId);
+        st.locate(tbl::Bons::BonId, d.SavedBonId);
 }
 
 void PartySide::drawParty(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) const
 {
     const bool balance = c.col.fieldName() == QLatin1String("SOLDES");
-    gc::db::Field *tr = c.dataset.findField(QStringLiteral("TR"));
+    gc::db::Field *tr = c.dataset.findField(tbl::Tiers::Tr);
     if (tr && gc::core::fromCode<PartyRole>(tr->asInteger()) == PartyRole::Both)
         s.background = kBothRoles;
     if (c.selected && !balance) {
@@ -282,21 +288,21 @@ void PartySide::drawStatement(const gc::ui::CellInfo &c, gc::ui::CellStyle &s) c
         gc::db::Field *f = ds.findField(QString::fromLatin1(n));
         return f ? int(f->asInteger()) : 0;
     };
-    const DocKind kind = gc::core::fromCode<DocKind>(intOf("TP"));
-    const PartyRole role = gc::core::fromCode<PartyRole>(intOf("TR"));
-    const PaymentMode mode = gc::core::fromCode<PaymentMode>(intOf("REG_ID"));
+    const DocKind kind = gc::core::fromCode<DocKind>(intOf(tbl::Bons::Tp));
+    const PartyRole role = gc::core::fromCode<PartyRole>(intOf(tbl::Tiers::Tr));
+    const PaymentMode mode = gc::core::fromCode<PaymentMode>(intOf(tbl::Bons::RegId));
     const QString &field = c.col.fieldName();
     const bool tpCell = field == QLatin1String("TPS");
     const gc::db::Field *balanceField = ds.findField(QStringLiteral("SOLDES"));
     const gc::Money balance = balanceField ? balanceField->asMoney() : gc::Money();
-    if (gc::core::fromCode<DocSign>(intOf("AV")) == DocSign::CreditNote
+    if (gc::core::fromCode<DocSign>(intOf(tbl::Bons::Av)) == DocSign::CreditNote
         && (role != PartyRole::Customer || kind == DocKind::Sale))
         s.background = kCreditNote;
     if (mode > PaymentMode::OnCredit)
         s.foreground = Qt::black;
     else if (field == QLatin1String("MODE_REG"))
         s.foreground = Qt::red;
-    if (mode == PaymentMode::Balance && !ds.findField(QStringLiteral("REG_ID"))->isNull()) {
+    if (mode == PaymentMode::Balance && !ds.findField(tbl::Bons::RegId)->isNull()) {
         if (kind == DocKind::Purchase)
             s.background = kPurchase;
         else if (kind == DocKind::Sale)

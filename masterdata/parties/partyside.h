@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "core/schema/columns.h"
+
 class QColor;
 
 class QCheckBox;
@@ -40,7 +42,7 @@ public:
     };
     // Where the list of third parties differs from the picker.
     struct Variant {
-        const char *numberColumn = "BON_NUM"; // the statement's number column and its title
+        const char *numberColumn = tbl::Bons::BonNum; // the statement's number column and its title
         const char *numberTitle = "N°BL";
         bool soldeEmptyWhenCleared = false; // running balance off: the "SOLDE" column shows nothing
         bool accountColours = false;        // balances never blue, a negative current row in green

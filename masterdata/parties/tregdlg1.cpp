@@ -1,6 +1,7 @@
 #include "masterdata/parties/tregdlg1.h"
 
 #include "core/codes.h"
+#include "core/schema/columns.h"
 #include "core/session/rights.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/dbcontrols.h"
@@ -29,16 +30,16 @@ TRegDlg1::TRegDlg1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
         setBoundSource(&d.S_TR_BONS);
-        REG_ID->setListSource(&d.S_MODE_REG, QStringLiteral("REG_ID"), QStringLiteral("LIBELET"));
+        REG_ID->setListSource(&d.S_MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
         REG_ID->setMaxVisibleItems(15);
-        REG_ID->bind(&d.S_TR_BONS, QStringLiteral("REG_ID"));
-        BON_DATE->bind(&d.S_TR_BONS, QStringLiteral("BON_DATE"));
-        HEURE->bind(&d.S_TR_BONS, QStringLiteral("HEURE"));
-        MONT_HT_BRUT->bind(&d.S_TR_BONS, QStringLiteral("MONT_HT_BRUT"));
-        MONT_P->bind(&d.S_TR_BONS, QStringLiteral("MONT_P"));
-        N_CHEQUE->bind(&d.S_TR_BONS, QStringLiteral("N_CHEQUE"));
-        OBS->bind(&d.S_TR_BONS, QStringLiteral("OBS"));
-        TP->bind(&d.S_TR_BONS, QStringLiteral("TP"));
+        REG_ID->bind(&d.S_TR_BONS, tbl::Bons::RegId);
+        BON_DATE->bind(&d.S_TR_BONS, tbl::Bons::BonDate);
+        HEURE->bind(&d.S_TR_BONS, tbl::Bons::Heure);
+        MONT_HT_BRUT->bind(&d.S_TR_BONS, tbl::Bons::MontHtBrut);
+        MONT_P->bind(&d.S_TR_BONS, tbl::Bons::MontP);
+        N_CHEQUE->bind(&d.S_TR_BONS, tbl::Bons::NCheque);
+        OBS->bind(&d.S_TR_BONS, tbl::Bons::Obs);
+        TP->bind(&d.S_TR_BONS, tbl::Bons::Tp);
     }
     REG_ID->onClick = [this](gc::ui::DBLookupCombo &) { applyMode(); };
     // The height is right from the first painting, before the activation runs the rule again.

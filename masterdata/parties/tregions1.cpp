@@ -1,4 +1,5 @@
 #include "masterdata/parties/tregions1.h"
+#include "core/schema/columns.h"
 
 #include "masterdata/masterdata_p.h"
 #include "platform/ui/datagrid.h"
@@ -19,9 +20,9 @@ TRegions1::TRegions1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<
     DBNavigator1->setVisibleButtons(gc::ui::DBNavigator::All);
     if (gc::core::hasData1()) {
         gc::core::TData1 &d = gc::core::Data1();
-        d.REGIONS.setIndexFieldNames(QStringLiteral("LIBELET"));
+        d.REGIONS.setIndexFieldNames(tbl::Regions::Libelet);
         DBGrid1->setDataSource(&d.S_REGIONS);
-        DBGrid1->addColumn(QStringLiteral("LIBELET")).setTitle(QStringLiteral("REGION"));
+        DBGrid1->addColumn(tbl::Regions::Libelet).setTitle(QStringLiteral("REGION"));
         DBGrid1->setOptions(gc::ui::editingOptions());
         DBNavigator1->setDataSource(&d.S_REGIONS);
     }

@@ -5,6 +5,7 @@
 #include "masterdata/parties/ttiers_tab1.h"
 
 #include "core/rules/partyaccount.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "masterdata/masterdata_p.h"
 #include "masterdata/parties/partyside.h"
@@ -243,7 +244,7 @@ template <class F> void eachParty(Dataset &tiers, F &&f)
 std::vector<int> listedParties(Dataset &tiers)
 {
     std::vector<int> ids;
-    eachParty(tiers, [&] { ids.push_back(intOf(tiers, "TIERE_ID")); });
+    eachParty(tiers, [&] { ids.push_back(intOf(tiers, tbl::Tiers::TiereId)); });
     return ids;
 }
 
@@ -255,9 +256,9 @@ void TTIERS_TAB1::namesToCapitals()
                                                "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
-    d.TIERS.setIndexFieldNames(QStringLiteral("TIERE_ID"));
+    d.TIERS.setIndexFieldNames(tbl::Tiers::TiereId);
     eachParty(d.TIERS, [&] {
-        gc::db::Field &name = F(d.TIERS, "SOCIETE");
+        gc::db::Field &name = F(d.TIERS, tbl::Tiers::Societe);
         const QString upper = gc::core::party::asciiCapitals(name.asString());
         if (upper == name.asString())
             return;
@@ -265,7 +266,7 @@ void TTIERS_TAB1::namesToCapitals()
         name.setAsString(upper);
         d.TIERS.post();
     });
-    d.TIERS.setIndexFieldNames(QStringLiteral("SOCIETE"));
+    d.TIERS.setIndexFieldNames(tbl::Tiers::Societe);
     d.TIERS.first();
     if (d.TR_BONS.active())
         d.TR_BONS.refresh();
@@ -304,12 +305,14 @@ void TTIERS_TAB1::webNames(bool everyone)
 {
     gc::core::TData1 &d = Data1();
     const auto which = everyone ? gc::core::party::WebNames::Everyone : gc::core::party::WebNames::Pharmacies;
-    const int current = d.TIERS.isEmpty() ? 0 : intOf(d.TIERS, "TIERE_ID");
+    const int current = d.TIERS.isEmpty() ? 0 : intOf(d.TIERS, tbl::Tiers::TiereId);
     std::vector<std::pair<int, QString>> listed;
-    eachParty(d.TIERS, [&] { listed.emplace_back(intOf(d.TIERS, "TIERE_ID"), F(d.TIERS, "SOCIETE").asString()); });
+    eachParty(d.TIERS, [&] {
+        listed.emplace_back(intOf(d.TIERS, tbl::Tiers::TiereId), F(d.TIERS, tbl::Tiers::Societe).asString());
+    });
     gc::hooks::guarded([&] { gc::core::party::applyWebNames(d.FBConnection1, listed, which); });
     d.TIERS.refresh();
-    d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(current));
+    d.TIERS.locate(tbl::Tiers::TiereId, Value(current));
 }
 
 void TTIERS_TAB1::linkedParties()

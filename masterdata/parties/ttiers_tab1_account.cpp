@@ -8,6 +8,7 @@
 #include "core/documentops.h"
 #include "core/passwords.h"
 #include "core/rules/partyaccount.h"
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
@@ -68,7 +69,7 @@ bool openForEntry(gc::core::TData1 &d, const DocumentKind &k)
     Dataset &h = *k.header;
     if (!h.active())
         h.open();
-    if (!h.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
+    if (!h.locate(tbl::Bons::BonId, Value(d.SavedBonId)))
         return false;
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
     h.refreshRecord();
@@ -102,7 +103,7 @@ auto readOnlyWhile(gc::db::DataSource &source)
 void TTIERS_TAB1::reopenTotals()
 {
     gc::core::TData1 &d = Data1();
-    const int party = currentId(d.TIERS, "TIERE_ID");
+    const int party = currentId(d.TIERS, tbl::Tiers::TiereId);
     std::optional<gc::Money> one, two;
     if (party > 0) {
         const gc::core::party::PartyTotals t = gc::core::party::partyTotals(d.FBConnection1, party, gc::os::today());
@@ -119,11 +120,11 @@ void TTIERS_TAB1::annexRepair()
 {
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
-    if (d.TIERS.isEmpty() || st.isEmpty() || fromCode<PartyRole>(intOf(d.TIERS, "TR")) != PartyRole::Annex
-        || fromCode<DocKind>(intOf(st, "TP")) == DocKind::Annex)
+    if (d.TIERS.isEmpty() || st.isEmpty() || fromCode<PartyRole>(intOf(d.TIERS, tbl::Tiers::Tr)) != PartyRole::Annex
+        || fromCode<DocKind>(intOf(st, tbl::Bons::Tp)) == DocKind::Annex)
         return;
     st.edit();
-    F(st, "TP").setAsInteger(code(DocKind::Annex));
+    F(st, tbl::Bons::Tp).setAsInteger(code(DocKind::Annex));
     st.post();
     if (d.ANNEXE.active())
         d.ANNEXE.refresh();
@@ -136,9 +137,9 @@ void TTIERS_TAB1::relocate(bool refreshRecords)
         d.TR_BONS.refresh();
     if (d.TR_LIG.active())
         d.TR_LIG.refresh();
-    if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(d.SavedTiereId)) && refreshRecords)
+    if (d.TIERS.locate(tbl::Tiers::TiereId, Value(d.SavedTiereId)) && refreshRecords)
         d.TIERS.refreshRecord();
-    if (d.TR_BONS.active() && d.TR_BONS.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)) && refreshRecords)
+    if (d.TR_BONS.active() && d.TR_BONS.locate(tbl::Bons::BonId, Value(d.SavedBonId)) && refreshRecords)
         d.TR_BONS.refreshRecord();
 }
 
@@ -149,13 +150,13 @@ void TTIERS_TAB1::NouveauClick()
     gc::core::TData1 &d = Data1();
     if (!d.TIERS.active() || d.TIERS.isEmpty())
         return;
-    d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
-    d.SavedBonId = currentId(d.TR_BONS, "BON_ID");
+    d.SavedTiereId = intOf(d.TIERS, tbl::Tiers::TiereId);
+    d.SavedBonId = currentId(d.TR_BONS, tbl::Bons::BonId);
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
     const std::optional<EntryType> type = hooks.askEntryType ? hooks.askEntryType() : std::nullopt;
     const bool document = type && *type != EntryType::Payment;
     const DocSign av = type == EntryType::CreditNote ? DocSign::CreditNote : DocSign::Ordinary;
-    if (fromCode<PartyRole>(intOf(d.TIERS, "TR")) == PartyRole::Annex || d.CurrentTR == PartyRole::Annex) {
+    if (fromCode<PartyRole>(intOf(d.TIERS, tbl::Tiers::Tr)) == PartyRole::Annex || d.CurrentTR == PartyRole::Annex) {
         // An annex outlet: a transfer only for a document or a credit note, its sign confirmed
         // by the document-type dialog.
         if (document) {
@@ -173,23 +174,23 @@ void TTIERS_TAB1::NouveauClick()
                 return;
             // A supplier's payment is filed as a purchase (1), a customer's as a sale (2), an
             // annex outlet's as a transfer.
-            F(st, "TP").setAsInteger(code(gc::core::accountKind(d.CurrentTR)));
-            F(st, "RG").setAsInteger(1);
-            F(st, "AV").setAsInteger(code(DocSign::Ordinary));
-            F(st, "ES").setAsInteger(0);
-            F(st, "OK").setAsInteger(1);
-            F(st, "REG_ID").setAsInteger(code(gc::core::PaymentMode::Deposit));
-            F(st, "TIERE_ID").setAsInteger(d.SavedTiereId);
-            F(st, "BON_DATE").setAsDate(gc::os::today());
-            F(st, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
+            F(st, tbl::Bons::Tp).setAsInteger(code(gc::core::accountKind(d.CurrentTR)));
+            F(st, tbl::Bons::Rg).setAsInteger(1);
+            F(st, tbl::Bons::Av).setAsInteger(code(DocSign::Ordinary));
+            F(st, tbl::Bons::Es).setAsInteger(0);
+            F(st, tbl::Bons::Ok).setAsInteger(1);
+            F(st, tbl::Bons::RegId).setAsInteger(code(gc::core::PaymentMode::Deposit));
+            F(st, tbl::Bons::TiereId).setAsInteger(d.SavedTiereId);
+            F(st, tbl::Bons::BonDate).setAsDate(gc::os::today());
+            F(st, tbl::Bons::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
             if (!st.post())
                 return;
-            const int id = intOf(st, "BON_ID");
+            const int id = intOf(st, tbl::Bons::BonId);
             d.SavedBonId = lastRowId_ = id;
             st.edit();
             reopenTotals();
             if (hooks.showPayment && hooks.showPayment(false) == Ok) {
-                if (st.locate(QStringLiteral("BON_ID"), Value(id)))
+                if (st.locate(tbl::Bons::BonId, Value(id)))
                     splitAndConfirmPayment();
                 d.SavedBonId = id;
                 reopenTotals();
@@ -212,34 +213,34 @@ void TTIERS_TAB1::newDocument(DocKind kind, DocSign av)
         return;
     Dataset &h = *k.header;
     const bool sale = kind == DocKind::Sale;
-    const int category = intOf(d.TIERS, "CAT_ID");
+    const int category = intOf(d.TIERS, tbl::Tiers::CatId);
     gc::hooks::guarded([&] {
         if (!h.active())
             h.open();
         if (!h.insert())
             return;
-        F(h, "OK").setAsInteger(0);
-        F(h, "ES").setAsInteger(0);
-        F(h, "TP").setAsInteger(code(kind));
-        F(h, "AV").setAsInteger(code(av));
-        F(h, "RG").setAsInteger(0);
-        F(h, "CAT_ID").setAsInteger(kind == DocKind::Purchase ? 0 : category);
-        F(h, "TIERE_ID").setAsInteger(d.SavedTiereId);
-        F(h, "ESC").setValue(F(d.TIERS, "RMS").value());
-        F(h, "ECHEANCE").setValue(F(d.TIERS, "TECHEANCE").value());
-        F(h, "BON_DATE").setAsDate(gc::os::today());
-        F(h, "HEURE").setValue(Value(gc::os::now().time()));
-        F(h, "USER_ID").setAsInteger(gc::core::loginState().CurrentUserId);
-        F(h, "VALID").setAsInteger(0);
-        F(h, "PC_NAME").setAsString(d.pcName());
-        F(h, "REG_ID").setAsInteger(gc::core::Company(d).defaultPaymentMode());
-        F(h, "OBS").setAsString(gc::core::Company(d).defaultRemark());
-        F(h, "LIVRED").setAsInteger(sale ? 0 : 1);
+        F(h, tbl::Bons::Ok).setAsInteger(0);
+        F(h, tbl::Bons::Es).setAsInteger(0);
+        F(h, tbl::Bons::Tp).setAsInteger(code(kind));
+        F(h, tbl::Bons::Av).setAsInteger(code(av));
+        F(h, tbl::Bons::Rg).setAsInteger(0);
+        F(h, tbl::Bons::CatId).setAsInteger(kind == DocKind::Purchase ? 0 : category);
+        F(h, tbl::Bons::TiereId).setAsInteger(d.SavedTiereId);
+        F(h, tbl::Bons::Esc).setValue(F(d.TIERS, tbl::Tiers::Rms).value());
+        F(h, tbl::Bons::Echeance).setValue(F(d.TIERS, tbl::Tiers::Techeance).value());
+        F(h, tbl::Bons::BonDate).setAsDate(gc::os::today());
+        F(h, tbl::Bons::Heure).setValue(Value(gc::os::now().time()));
+        F(h, tbl::Bons::UserId).setAsInteger(gc::core::loginState().CurrentUserId);
+        F(h, tbl::Bons::Valid).setAsInteger(0);
+        F(h, tbl::Bons::PcName).setAsString(d.pcName());
+        F(h, tbl::Bons::RegId).setAsInteger(gc::core::Company(d).defaultPaymentMode());
+        F(h, tbl::Bons::Obs).setAsString(gc::core::Company(d).defaultRemark());
+        F(h, tbl::Bons::Livred).setAsInteger(sale ? 0 : 1);
         if (!h.post())
             return;
         if (k.lines->active())
             k.lines->refresh();
-        const int id = intOf(h, "BON_ID");
+        const int id = intOf(h, tbl::Bons::BonId);
         lastRowId_ = id;
         const QString screen = QString::fromLatin1(k.objectName);
         if (hooks.prepareEntry)
@@ -251,7 +252,7 @@ void TTIERS_TAB1::newDocument(DocKind kind, DocSign av)
                                           : int(gc::ui::ModalResult::Cancel);
         if (result == Ok) {
             d.SavedBonId = id;
-            if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(d.SavedTiereId)))
+            if (d.TIERS.locate(tbl::Tiers::TiereId, Value(d.SavedTiereId)))
                 d.TIERS.refreshRecord();
         }
         if (hooks.prepareEntry)
@@ -265,17 +266,17 @@ void TTIERS_TAB1::splitAndConfirmPayment()
     Dataset &st = d.TR_BONS;
     if (!st.isEditing())
         st.edit();
-    const int id = intOf(st, "BON_ID");
-    const int party = intOf(st, "TIERE_ID");
+    const int id = intOf(st, tbl::Bons::BonId);
+    const int party = intOf(st, tbl::Bons::TiereId);
     // The class-2 balance is counted without this row, so that a modified payment does not
     // find its own former class-2 part already paid.
     const gc::core::party::PartyTotals totals =
         gc::core::party::partyTotals(d.FBConnection1, party, gc::os::today(), id);
     const gc::core::party::PaymentSplit split =
-        gc::core::party::splitPayment(F(st, "MONT_P").asMoney(), totals.balance2());
-    F(st, "MONT_P1").setAsMoney(split.class1);
-    F(st, "MONT_P2").setAsMoney(split.class2);
-    F(st, "OK").setAsInteger(1);
+        gc::core::party::splitPayment(F(st, tbl::Bons::MontP).asMoney(), totals.balance2());
+    F(st, tbl::Bons::MontP1).setAsMoney(split.class1);
+    F(st, tbl::Bons::MontP2).setAsMoney(split.class2);
+    F(st, tbl::Bons::Ok).setAsInteger(1);
     st.post();
 }
 
@@ -285,27 +286,26 @@ void TTIERS_TAB1::ModifierClick()
     Dataset &st = d.TR_BONS;
     if (!st.active() || st.isEmpty() || d.TIERS.isEmpty())
         return;
-    const bool balance = fromCode<gc::core::PaymentMode>(intOf(st, "REG_ID")) == gc::core::PaymentMode::Balance;
+    const bool balance = fromCode<gc::core::PaymentMode>(intOf(st, tbl::Bons::RegId)) == gc::core::PaymentMode::Balance;
     if (balance && !gc::core::loginState().isAdministrator()) {
         gc::hooks::showError(
             QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits d'administrateur"));
         return;
     }
-    if (intOf(st, "VALID") > 0) {
+    if (intOf(st, tbl::Bons::Valid) > 0) {
         gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
         if (!passwordAccepted())
             return;
     }
     gc::hooks::guarded([&] { annexRepair(); });
-    d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
-    d.SavedBonId = intOf(st, "BON_ID");
+    d.SavedTiereId = intOf(d.TIERS, tbl::Tiers::TiereId);
+    d.SavedBonId = intOf(st, tbl::Bons::BonId);
     gc::hooks::guarded([&] {
-        if (intOf(st, "RG") == 0) {
-            modifyDocument(fromCode<DocKind>(intOf(st, "TP")));
+        if (intOf(st, tbl::Bons::Rg) == 0) {
+            modifyDocument(fromCode<DocKind>(intOf(st, tbl::Bons::Tp)));
         } else {
             reopenTotals();
-            if (hooks.showPayment && hooks.showPayment(false) == Ok
-                && st.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
+            if (hooks.showPayment && hooks.showPayment(false) == Ok && st.locate(tbl::Bons::BonId, Value(d.SavedBonId)))
                 splitAndConfirmPayment();
             reopenTotals();
         }
@@ -321,7 +321,7 @@ void TTIERS_TAB1::modifyDocument(DocKind kind)
         return;
     Dataset &h = *k.header;
     QString balance = QStringLiteral("0.00");
-    if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(intOf(h, "TIERE_ID"))))
+    if (d.TIERS.locate(tbl::Tiers::TiereId, Value(intOf(h, tbl::Bons::TiereId))))
         balance = balanceText(F(d.TIERS, "SOLDES").asMoney());
 
     gc::db::RestoreOnExit clearArrays([&d] {
@@ -336,15 +336,15 @@ void TTIERS_TAB1::modifyDocument(DocKind kind)
     d.EditArtIds.assign(doc.lines.size(), 0);
     d.EditQuantities.assign(doc.lines.size(), gc::Money());
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        d.EditArtIds[i] = int(doc.lineValue(i, QStringLiteral("ART_ID")).toInt());
-        d.EditQuantities[i] = doc.lineValue(i, QStringLiteral("QUANTITE")).toMoney();
+        d.EditArtIds[i] = int(doc.lineValue(i, tbl::BonsLig::ArtId).toInt());
+        d.EditQuantities[i] = doc.lineValue(i, tbl::BonsLig::Quantite).toMoney();
     }
     d.ARTICLES.setFilter(QString());
     if (d.ARTICLES.active())
         d.ARTICLES.refresh();
-    if (kind == DocKind::Sale && intOf(h, "ORDER_ID") >= 1) {
+    if (kind == DocKind::Sale && intOf(h, tbl::Bons::OrderId) >= 1) {
         h.edit();
-        F(h, "STATUS").setAsString(QStringLiteral("order_handling"));
+        F(h, tbl::Bons::Status).setAsString(QStringLiteral("order_handling"));
         h.post();
     }
     const QString screen = QString::fromLatin1(k.objectName);
@@ -362,7 +362,7 @@ void TTIERS_TAB1::modifyDocument(DocKind kind)
     } else {
         gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
     }
-    if (h.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId)))
+    if (h.locate(tbl::Bons::BonId, Value(d.SavedBonId)))
         h.refreshRecord();
     if (k.lines->active())
         k.lines->refresh();
@@ -373,14 +373,15 @@ void TTIERS_TAB1::ConsulterClick()
     gc::core::TData1 &d = Data1();
     Dataset &st = d.TR_BONS;
     if (!st.active() || st.isEmpty() || d.TIERS.isEmpty()
-        || fromCode<gc::core::PaymentMode>(intOf(st, "REG_ID")) == gc::core::PaymentMode::Balance)
+        || fromCode<gc::core::PaymentMode>(intOf(st, tbl::Bons::RegId)) == gc::core::PaymentMode::Balance)
         return;
-    d.SavedTiereId = intOf(d.TIERS, "TIERE_ID");
-    d.SavedBonId = intOf(st, "BON_ID");
+    d.SavedTiereId = intOf(d.TIERS, tbl::Tiers::TiereId);
+    d.SavedBonId = intOf(st, tbl::Bons::BonId);
     gc::hooks::guarded([&] {
         annexRepair();
-        if (intOf(st, "RG") == 0) {
-            const DocKind kind = d.CurrentTR == PartyRole::Annex ? DocKind::Annex : fromCode<DocKind>(intOf(st, "TP"));
+        if (intOf(st, tbl::Bons::Rg) == 0) {
+            const DocKind kind =
+                d.CurrentTR == PartyRole::Annex ? DocKind::Annex : fromCode<DocKind>(intOf(st, tbl::Bons::Tp));
             const DocumentKind k = documentKind(d, kind);
             if (!k.header || !openForEntry(d, k))
                 return;
@@ -404,22 +405,22 @@ void TTIERS_TAB1::SupprimerClick()
     Dataset &st = d.TR_BONS;
     if (!st.active() || st.isEmpty())
         return;
-    if (intOf(st, "VALID") > 0)
+    if (intOf(st, tbl::Bons::Valid) > 0)
         gc::hooks::showError(QStringLiteral("CE BON EST :  ") + F(st, "STATUS2").asString());
     if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + F(st, "N_FACT").displayText()
                                    + QStringLiteral(" ?")))
         return;
-    d.SavedBonId = lastRowId_ = intOf(st, "BON_ID");
-    d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
+    d.SavedBonId = lastRowId_ = intOf(st, tbl::Bons::BonId);
+    d.SavedTiereId = currentId(d.TIERS, tbl::Tiers::TiereId);
     bool deleted = false;
     gc::hooks::guarded([&] { deleted = st.deleteRecord(); });
     if (!deleted)
-        st.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId));
+        st.locate(tbl::Bons::BonId, Value(d.SavedBonId));
     gc::hooks::guarded([&] {
         st.refresh();
-        if (d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(d.SavedTiereId)))
+        if (d.TIERS.locate(tbl::Tiers::TiereId, Value(d.SavedTiereId)))
             d.TIERS.refreshRecord();
-        st.locate(QStringLiteral("BON_ID"), Value(d.SavedBonId));
+        st.locate(tbl::Bons::BonId, Value(d.SavedBonId));
         if (d.ARTICLES.active())
             d.ARTICLES.refresh();
     });
@@ -433,11 +434,11 @@ void TTIERS_TAB1::ImprimerClick()
         return;
     gc::hooks::guarded([&] {
         annexRepair();
-        const DocKind kind = fromCode<DocKind>(intOf(st, "TP"));
-        const int id = intOf(st, "BON_ID");
+        const DocKind kind = fromCode<DocKind>(intOf(st, tbl::Bons::Tp));
+        const int id = intOf(st, tbl::Bons::BonId);
         const bool purchaseOrSale = kind == DocKind::Purchase || kind == DocKind::Sale;
-        if (purchaseOrSale && intOf(st, "RG") == 1) {
-            d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
+        if (purchaseOrSale && intOf(st, tbl::Bons::Rg) == 1) {
+            d.SavedTiereId = currentId(d.TIERS, tbl::Tiers::TiereId);
             d.SavedBonId = id;
             const int model = gc::core::Company(d).printModel();
             const QString form = gc::printing::receiptFormFor(model);
@@ -445,7 +446,7 @@ void TTIERS_TAB1::ImprimerClick()
                 if (hooks.previewForm)
                     hooks.previewForm(form);
             });
-            st.locate(QStringLiteral("BON_ID"), Value(id));
+            st.locate(tbl::Bons::BonId, Value(id));
         } else if (purchaseOrSale) {
             Dataset &h = kind == DocKind::Purchase ? d.ACHATS : d.VENTES;
             withOnly(h, id, [&] {
@@ -454,13 +455,13 @@ void TTIERS_TAB1::ImprimerClick()
                                                                     : QStringLiteral("PrnDlg21"));
             });
         } else if (kind == DocKind::Annex) {
-            d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
+            d.SavedTiereId = currentId(d.TIERS, tbl::Tiers::TiereId);
             d.SavedBonId = id;
             withOnly(d.ANNEXE, id, [&] {
                 if (hooks.previewForm)
                     hooks.previewForm(QStringLiteral("TTRANSF11"));
             });
-            st.locate(QStringLiteral("BON_ID"), Value(id));
+            st.locate(tbl::Bons::BonId, Value(id));
         }
     });
 }
@@ -470,7 +471,7 @@ void TTIERS_TAB1::EtatsClick()
     gc::core::TData1 &d = Data1();
     gc::core::loginState().decodeToday();
     const QDate today = gc::os::today();
-    d.SavedTiereId = currentId(d.TIERS, "TIERE_ID");
+    d.SavedTiereId = currentId(d.TIERS, tbl::Tiers::TiereId);
     if (!d.TR_BONS.active() || d.TR_BONS.isEmpty() || !hooks.askStatements)
         return;
     const std::optional<PartyAccountHooks::Statements> chosen =
@@ -490,7 +491,7 @@ void TTIERS_TAB1::EtatsClick()
             d.TRBONS.setFilter(QString());
             d.TIERS.setFilter(filter);
             d.TIERS.setFiltered(true);
-            d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
+            d.TIERS.locate(tbl::Tiers::TiereId, Value(party));
         });
         d.TIERS.setFilter(QStringLiteral("TIERE_ID='%1'").arg(party));
         d.TIERS.setFiltered(true);
@@ -502,7 +503,7 @@ void TTIERS_TAB1::EtatsClick()
             d.TR_BONS.refresh();
             d.TRBONS.setFilter(QStringLiteral("REG_ID<>0 AND ") + period); // 0: PaymentMode::Balance
             d.TRBONS.setFiltered(true);
-            const bool both = fromCode<PartyRole>(intOf(d.TIERS, "TR")) == PartyRole::Both;
+            const bool both = fromCode<PartyRole>(intOf(d.TIERS, tbl::Tiers::Tr)) == PartyRole::Both;
             onePartyWhile([&] { run(both ? QStringLiteral("TRegsCLFR1") : QStringLiteral("TRegs1")); });
         }
         if (chosen->detailed) {
@@ -527,7 +528,7 @@ void TTIERS_TAB1::EtatsClick()
         if (chosen->profits)
             run(QStringLiteral("TEtat601"));
     });
-    d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(party));
+    d.TIERS.locate(tbl::Tiers::TiereId, Value(party));
 }
 
 } // namespace gc::masterdata

@@ -65,13 +65,13 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
               tbl::Employers::SalReel, tbl::Employers::Entree, tbl::Employers::Banque, tbl::Employers::Ncompte})
             findChild<gc::ui::DBEdit *>(QString::fromLatin1(f))->bind(&d.S_EMPLOYERS, QString::fromLatin1(f));
         ui->SFAM->bind(&d.S_EMPLOYERS, tbl::Employers::Sfam);
-        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
         ui->REG_ID->bind(&d.S_EMPLOYERS, tbl::Employers::RegId);
-        ui->ADV_DATE->bind(&d.S_Acomptes, QStringLiteral("FRAIS_DATE"));
-        ui->ADV_MONT->bind(&d.S_Acomptes, QStringLiteral("MONT_HT"));
-        ui->ADV_CHEQUE->bind(&d.S_Acomptes, QStringLiteral("N_CHEQUE"));
-        ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, tbl::Employers::RegId, QStringLiteral("LIBELET"));
-        ui->ADV_REG->bind(&d.S_Acomptes, tbl::Employers::RegId);
+        ui->ADV_DATE->bind(&d.S_Acomptes, tbl::Frais::FraisDate);
+        ui->ADV_MONT->bind(&d.S_Acomptes, tbl::Frais::MontHt);
+        ui->ADV_CHEQUE->bind(&d.S_Acomptes, tbl::Frais::NCheque);
+        ui->ADV_REG->setListSource(&d.data1().S_MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
+        ui->ADV_REG->bind(&d.S_Acomptes, tbl::Frais::RegId);
         for (const char *f : {tbl::Paies::SalBase, tbl::Paies::SalPoste, tbl::Paies::SalImpos, tbl::Paies::Mois,
                               tbl::Paies::Jr, tbl::Paies::Jm})
             findChild<gc::ui::DBEdit *>(QStringLiteral("P_") + QString::fromLatin1(f))
@@ -80,8 +80,8 @@ TPAIYE1::TPAIYE1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         GridEmp->setColumns({tbl::Employers::Nom, tbl::Employers::Fonction});
         GridEmp->columnByField(tbl::Employers::Nom)->setTitle(QStringLiteral("Nom et Prénom"));
         GridAcomptes->setDataSource(&d.S_Acomptes);
-        GridAcomptes->setColumns({QStringLiteral("FRAIS_DATE"), QStringLiteral("MODE_REG"), QStringLiteral("MONT_HT")});
-        GridAcomptes->columnByField(QStringLiteral("FRAIS_DATE"))->setTitle(QStringLiteral("Date"));
+        GridAcomptes->setColumns({tbl::Frais::FraisDate, QStringLiteral("MODE_REG"), tbl::Frais::MontHt});
+        GridAcomptes->columnByField(tbl::Frais::FraisDate)->setTitle(QStringLiteral("Date"));
         GridAcomptes->columnByField(QStringLiteral("MODE_REG"))->setTitle(QStringLiteral("Mode_Reg"));
         GridPaie->setDataSource(&d.S_PAIES_LIG);
         GridPaie->setColumns({tbl::PaieLig::PaieId, tbl::PaieLig::Design, tbl::PaieLig::Base, tbl::PaieLig::Nbr,
@@ -252,10 +252,9 @@ void TPAIYE1::printAdvances()
         return;
     gc::reports::TEfrais1 form(gc::core::Data1(), Data21());
     // Under "Tout" every advance is listed: the period printed is the one they cover.
-    const auto [from, to] =
-        RadioTout->isChecked()
-            ? gc::reports::listedPeriod(Data21().Acomptes, QStringLiteral("FRAIS_DATE"), periodStart, periodEnd)
-            : std::pair {periodStart, periodEnd};
+    const auto [from, to] = RadioTout->isChecked() ? gc::reports::listedPeriod(Data21().Acomptes, tbl::Frais::FraisDate,
+                                                                               periodStart, periodEnd)
+                                                   : std::pair {periodStart, periodEnd};
     form.setLabel(form.QuickRep2, QStringLiteral("dt1"), from.toString(QStringLiteral("dd/MM/yyyy")));
     form.setLabel(form.QuickRep2, QStringLiteral("dt2"), to.toString(QStringLiteral("dd/MM/yyyy")));
     gc::reports::showReport(form.QuickRep2);

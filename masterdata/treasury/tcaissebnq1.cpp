@@ -1,6 +1,7 @@
 #include "masterdata/treasury/tcaissebnq1.h"
 
 #include "core/data.h"
+#include "core/schema/columns.h"
 #include "core/session/commands.h"
 #include "masterdata/masterdata_p.h"
 #include "platform/db/field.h"
@@ -56,14 +57,14 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
         ds->setConnection(&d.FBConnection1);
     b.movements.setSql(gc::core::bookMovementsSql(b.book));
     b.movements.setUpdatingTable(QStringLiteral("CAISSE"));
-    b.movements.setKeyFields(QStringLiteral("CAIS_ID"));
-    b.movements.setKeyGenerator(QStringLiteral("CAIS_ID"), QStringLiteral("CAISSE_CAIS_ID_GEN"));
+    b.movements.setKeyFields(tbl::Caisse::CaisId);
+    b.movements.setKeyGenerator(tbl::Caisse::CaisId, QStringLiteral("CAISSE_CAIS_ID_GEN"));
     const Book book = b.book;
     b.movements.onNewRecord = [book](Dataset &ds) {
-        ds.fieldByName(QStringLiteral("TP")).setAsString(gc::core::bookName(book));
-        ds.fieldByName(QStringLiteral("CAIS_DATE")).setAsDate(QDate::currentDate());
+        ds.fieldByName(tbl::Caisse::Tp).setAsString(gc::core::bookName(book));
+        ds.fieldByName(tbl::Caisse::CaisDate).setAsDate(QDate::currentDate());
         // A bank movement is a cheque unless told otherwise; a cash one takes the column default.
-        ds.fieldByName(QStringLiteral("REG_ID"))
+        ds.fieldByName(tbl::Caisse::RegId)
             .setAsInteger(code(book == Book::Bank ? gc::core::PaymentMode::Cheque : gc::core::PaymentMode::Cash));
     };
     BookView *view = &b;
@@ -74,28 +75,28 @@ void TCAISSEBNQ1::setUpBook(BookView &b, const QString &s)
 
     b.grid->setOptions(gc::ui::editingOptions());
     b.grid->setDataSource(&b.S_movements);
-    addColumns(b.grid, {{"CAIS_DATE", "DATE"},
-                        {"MONT_DEBUT", "Entreée"},
-                        {"MONT_RET", "Sortie"},
-                        {"REG_ID", "Mode"},
-                        {"TP", "Type"},
-                        {"OBS", "Observation"}});
+    addColumns(b.grid, {{tbl::Caisse::CaisDate, "DATE"},
+                        {tbl::Caisse::MontDebut, "Entreée"},
+                        {tbl::Caisse::MontRet, "Sortie"},
+                        {tbl::Caisse::RegId, "Mode"},
+                        {tbl::Caisse::Tp, "Type"},
+                        {tbl::Caisse::Obs, "Observation"}});
     // Payment modes, shown by name: 0 opening balance, then the modes of the folder.
-    b.grid->columnByField(QStringLiteral("REG_ID"))
+    b.grid->columnByField(tbl::Caisse::RegId)
         ->setPickList({QStringLiteral("0=SOLDE"), QStringLiteral("1=A Terme"), QStringLiteral("2=Espèces"),
                        QStringLiteral("3=Cheque"), QStringLiteral("4=Vir.Banq"), QStringLiteral("5=Versement")});
-    b.grid->columnByField(QStringLiteral("TP"))->setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
+    b.grid->columnByField(tbl::Caisse::Tp)->setPickList({QStringLiteral("BANQUE"), QStringLiteral("CAISSE")});
     if (auto *nav = findChild<gc::ui::DBNavigator *>(QStringLiteral("Nav") + s))
         nav->setDataSource(&b.S_movements);
     for (auto [grid, source] : {std::pair {b.salesGrid, &b.S_sales}, std::pair {b.purchasesGrid, &b.S_purchases}}) {
         grid->setOptions(gc::ui::consultationOptions() | gc::ui::GridOption::RowSelect);
         grid->setReadOnly(true);
         grid->setDataSource(source);
-        addColumns(grid, {{"BON_DATE", "DATE"},
-                          {"BON_NUM", "N_Fact"},
+        addColumns(grid, {{tbl::Bons::BonDate, "DATE"},
+                          {tbl::Bons::BonNum, "N_Fact"},
                           {"SOCIETE", "Societe"},
-                          {"N_CHEQUE", "N_cheque"},
-                          {"MONT_P", "Montant"}});
+                          {tbl::Bons::NCheque, "N_cheque"},
+                          {tbl::Bons::MontP, "Montant"}});
     }
 }
 
@@ -144,7 +145,7 @@ void TCAISSEBNQ1::refreshTotals(BookView &b)
         gc::Money total;
         if (!ds.active())
             return total;
-        gc::db::Field &f = ds.fieldByName(QStringLiteral("MONT_P"));
+        gc::db::Field &f = ds.fieldByName(tbl::Bons::MontP);
         for (int row = 0; row < ds.recordCount(); ++row)
             total += ds.valueAt(row, f).toMoney();
         return total;

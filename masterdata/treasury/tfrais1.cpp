@@ -79,7 +79,7 @@ TFRAIS1::TFRAIS1(QWidget *parent) : DialogForm(parent), ui(std::make_unique<Ui::
         for (gc::ui::DBEdit *e : findChildren<gc::ui::DBEdit *>())
             e->bind(&d.S_FRAIS, e->objectName());
         ui->CAT_ID->bind(&d.S_FRAIS, tbl::Frais::CatId);
-        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::Frais::RegId, QStringLiteral("LIBELET"));
+        ui->REG_ID->setListSource(&d.data1().S_MODE_REG, tbl::ModeReg::RegId, tbl::ModeReg::Libelet);
         ui->REG_ID->bind(&d.S_FRAIS, tbl::Frais::RegId);
         DBGrid1->setDataSource(&d.S_FRAIS);
         addColumns(DBGrid1, {{tbl::Frais::FraisDate, "Date"},
