@@ -1,5 +1,6 @@
 #include "printing/invoices/invoiceforms.h"
 
+#include "core/schema/columns.h"
 #include "platform/report/pagesetup.h"
 #include "printing/frame/formparts.h"
 
@@ -13,13 +14,13 @@ namespace {
 // FAX_2 holds "1" on model 1; hidden otherwise.
 Column referenceColumn(bool refOrBarcode)
 {
-    Column c = col("REF", "Refer.", "REFER", 70, {},
+    Column c = col("REF", "Refer.", tbl::Articles::Refer, 70, {},
                    either({{company("MODEL", Test::Eq, "2")},
                            {company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}}));
     c.alternatives.push_back(
         alt(when({company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}), "N° Lot", "A_LOT"));
     if (refOrBarcode)
-        c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", "BARRES"));
+        c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres));
     return c;
 }
 
@@ -40,7 +41,7 @@ DocumentFormSpec model1(const char *name)
     s.headerHeight = 360;
     s.footerHeight = 183;
     s.fill = FillRule::PageCount;
-    s.record = {QStringLiteral("FACT"), QStringLiteral("NBL"), 3, false};
+    s.record = {QStringLiteral("FACT"), QString::fromLatin1(tbl::Bons::Nbl), 3, false};
     return s;
 }
 
@@ -50,9 +51,10 @@ DocumentFormSpec grossInvoice(const char *name, std::vector<Column> leading)
 {
     DocumentFormSpec s = model1(name);
     s.columns = std::move(leading);
-    for (Column c : {col("TVA", "Tva", "TVA", 35), col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
-                     col("UNIT", "Unit", "UNIT", 45), col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
-                     col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)})
+    for (Column c :
+         {col("TVA", "Tva", tbl::BonsLig::Tva, 35), col("QT", "QT", tbl::BonsLig::Quantite, 55, QStringLiteral("0.00")),
+          col("UNIT", "Unit", tbl::Articles::Unit, 45), col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 85, Amount),
+          col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)})
         s.columns.push_back(std::move(c));
     s.runningSumField = QStringLiteral("MONT_HT_BRUT");
     s.totalsFrame = {{When {}, 174}};
@@ -78,18 +80,18 @@ DocumentFormSpec build(const QString &n)
 
     if (n == QLatin1String("TFHT11")) {
         DocumentFormSpec s = grossInvoice(
-            "TFHT11",
-            {col("NUM", "n°", "#", 30), col("REF", "Refer.", "REFER", 100, {}, when({company("MODEL", Test::Eq, "2")})),
-             col("DESIGN", "Designation", "DESIGN", 0), col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
-             col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-             col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+            "TFHT11", {col("NUM", "n°", "#", 30),
+                       col("REF", "Refer.", tbl::Articles::Refer, 100, {}, when({company("MODEL", Test::Eq, "2")})),
+                       col("DESIGN", "Designation", "DESIGN", 0), col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
+                       col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                       col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
+        s.totals = {row("Montant H.T Brut :", tbl::Bons::MontHtBrut),
                     row("Remise :", "REMISE", "ESC2"),
                     row("Montant   H.T", "MONT_HT"),
                     row("Montant   T.V.A  ", "MONT_TVA2"),
                     stampRow(),
                     row("Montant   T.T.C", "MONT_TT0"),
-                    row("remise sur paiement :", "ESCTTC"),
+                    row("remise sur paiement :", tbl::Bons::Escttc),
                     row("NET à payer :", "MONT_TTC")};
         return s;
     }
@@ -98,13 +100,13 @@ DocumentFormSpec build(const QString &n)
             "TFHTR11", {col("NUM", "n°", "#", 30), referenceColumn(false), col("DESIGN", "Designation", "DESIGN", 0),
                         col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
                         col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional())});
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+        s.totals = {row("Montant H.T Brut :", tbl::Bons::MontHtBrut),
                     row("Remise :", "REMISE", "ESC2"),
                     row("Montant H.T :", "MONT_HT"),
                     row("Montant   T.V.A :", "MONT_TVA2"),
                     stampRow(),
                     row("Montant   T.T.C :", "MONT_TT0"),
-                    row("Remise sur paiement :", "ESCTTC"),
+                    row("Remise sur paiement :", tbl::Bons::Escttc),
                     row("Net à Payer :", "MONT_TTC")};
         s.carriedFrame = 174;
         return s;
@@ -119,14 +121,14 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = model1("TFTTCR11");
         Column ref = referenceColumn(true);
         ref.alternatives.insert(ref.alternatives.begin() + 1,
-                                alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", "REFER"));
+                                alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", tbl::Articles::Refer));
         s.columns = {col("NUM", "n°", "#", 30),
                      ref,
                      col("DESIGN", "Designation", "DESIGN", 0),
                      col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), discountOptional()),
                      col("PPA", "PPA", "A_PPA", 70, Amount, discountOptional()),
-                     col("UNIT", "Unt", "UNIT", 45),
-                     col("QT", "QT", "QUANTITE", 55, QStringLiteral("0.00")),
+                     col("UNIT", "Unt", tbl::Articles::Unit, 45),
+                     col("QT", "QT", tbl::BonsLig::Quantite, 55, QStringLiteral("0.00")),
                      col("PRIX", "Prix.Unit", "PRIX_TTC", 85, Amount),
                      col("PRIX_RMS", "P.Remisé", "PRIX_NET_TTC", 85),
                      col("MONT", "Montant T.T.C", "Mont_TTC", 100, Amount)};
@@ -144,16 +146,16 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = invoice34(model3 ? "TFHTR31" : "TFHTR41", model3);
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("TVA", "Tva", "TVA", 35),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("QT", "Quantité", "QUANTITE", 60, QStringLiteral("0.00")),
-                     col("PRIX", "Prix.Unit", "PRIX", 80, Amount),
+                     col("TVA", "Tva", tbl::BonsLig::Tva, 35),
+                     col("UNIT", "Unit", tbl::Articles::Unit, 45),
+                     col("QT", "Quantité", tbl::BonsLig::Quantite, 60, QStringLiteral("0.00")),
+                     col("PRIX", "Prix.Unit", tbl::BonsLig::Prix, 80, Amount),
                      col("RMS", "R%", "Remise", 40, QStringLiteral("0.00")),
                      col("PRIX_HT", "P.Remisé", "PRIX_NET_HT", 80),
                      col("MONT", "Montant", "MONT_HT", 100, LineAmount)};
         // The lines' own discounts, then the document's: the gross less the first is the lines' sum.
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"), row("Remise :", "MONT_REMISE"),
-                    row("Remise Globale :", "MONT_ESCOM")};
+        s.totals = {row("Montant H.T Brut :", tbl::Bons::MontHtBrut), row("Remise :", tbl::Bons::MontRemise),
+                    row("Remise Globale :", tbl::Bons::MontEscom)};
         if (!model3)
             s.totals.push_back(row("Montant   H.T", "MONT_HT"));
         s.totals.push_back(row("Montant   T.V.A  ", "MONT_TVA2"));

@@ -2,6 +2,7 @@
 
 #include "core/company.h"
 #include "core/data2.h"
+#include "core/schema/columns.h"
 #include "platform/base/money.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
@@ -76,15 +77,15 @@ TPaye1::TPaye1(core::TData21 &payroll)
         label(d, QStringLiteral("SIGN_L"), QStringLiteral("Nous soussignons Mr:"), 0, 10, 150, 18, Left, 10, true);
         field(d, &company_, QStringLiteral("SIGNATORY"), QStringLiteral("NOM"), 150, 10, 560, 18, Left, 10);
         label(d, QStringLiteral("ATT_L"), QStringLiteral("atteste que :"), 0, 40, 150, 18, Left, 10, true);
-        field(d, &employee_, QStringLiteral("NOM"), QStringLiteral("NOM"), 150, 40, 560, 18, Left, 10, true);
-        pair(d, &employee_, "Né(e) le :", "DTNESS", 0, 70, 150, 150, "dd/mm/yyyy");
-        pair(d, &employee_, "à :", "LIEU", 320, 70, 30, 300);
-        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 100, 150, 560);
+        field(d, &employee_, QStringLiteral("NOM"), tbl::Employers::Nom, 150, 40, 560, 18, Left, 10, true);
+        pair(d, &employee_, "Né(e) le :", tbl::Employers::Dtness, 0, 70, 150, 150, "dd/mm/yyyy");
+        pair(d, &employee_, "à :", tbl::Employers::Lieu, 320, 70, 30, 300);
+        pair(d, &employee_, "Adresse :", tbl::Employers::Adresse, 0, 100, 150, 560);
         label(d, QStringLiteral("EXERCE"), QStringLiteral("Exerce au sein de notre établissement"), 0, 130, 400, 18,
               Left, 10);
-        pair(d, &employee_, "Depuis :", "ENTREE", 0, 160, 150, 150, "dd/mm/yyyy");
-        pair(d, &employee_, "En qualité de :", "FONCTION", 0, 190, 150, 400);
-        pair(d, &employee_, "N° S.S :", "NSS", 0, 220, 150, 300);
+        pair(d, &employee_, "Depuis :", tbl::Employers::Entree, 0, 160, 150, 150, "dd/mm/yyyy");
+        pair(d, &employee_, "En qualité de :", tbl::Employers::Fonction, 0, 190, 150, 400);
+        pair(d, &employee_, "N° S.S :", tbl::Employers::Nss, 0, 220, 150, 300);
         label(d, QStringLiteral("MOTIF_L"), QStringLiteral("Motif :"), 0, 250, 150, 18, Left, 9, true);
         label(d, QStringLiteral("MOTIF"), QStringLiteral("Dossier administratif"), 150, 250, 300, 18);
         place(d, 300);
@@ -100,24 +101,25 @@ TPaye1::TPaye1(core::TData21 &payroll)
         Band &d = slip_.addBand(BandKind::Title, QStringLiteral("TitleBand1"), 232);
         label(d, QStringLiteral("MOIS_L"), QStringLiteral("Mois :"), 0, 0, 60, 18, Left, 10, true);
         label(d, QStringLiteral("MOIS"), QString(), 60, 0, 300, 18, Left, 10, true);
-        pair(d, &employee_, "Nom et Prénom :", "NOM", 0, 24, 110, 260);
-        pair(d, &employee_, "Né(e) le :", "DTNESS", 0, 44, 110, 100, "dd/mm/yyyy");
+        pair(d, &employee_, "Nom et Prénom :", tbl::Employers::Nom, 0, 24, 110, 260);
+        pair(d, &employee_, "Né(e) le :", tbl::Employers::Dtness, 0, 44, 110, 100, "dd/mm/yyyy");
         // The place of birth and the address stop short of the second column ("N° S.S", "Mat");
         // the address has the room of two rows, for an address of three lines.
-        pair(d, &employee_, "à :", "LIEU", 220, 44, 30, 136, "", 20);
-        pair(d, &employee_, "Adresse :", "ADRESSE", 0, 64, 110, 270, "", 38);
-        pair(d, &employee_, "Cat :", "CAT", 0, 104, 110, 100);
-        pair(d, &employee_, "Fonction :", "FONCTION", 0, 124, 110, 260);
-        pair(d, &employee_, "Sit. Fam :", "SFAM", 0, 144, 110, 100);
-        pair(d, &employee_, "Sect :", "SECT", 220, 144, 50, 100);
-        pair(d, &employee_, "Date d'entrée :", "ENTREE", 390, 24, 120, 230, "dd/mm/yyyy");
-        pair(d, &employee_, "N° S.S :", "NSS", 390, 44, 120, 230);
-        pair(d, &employee_, "Mat :", "MAT", 390, 64, 120, 230);
-        pair(d, &employee_, "Salaire de Base :", "SAL_BASE", 390, 84, 120, 230).mask = gc::kAmountMask.toString();
+        pair(d, &employee_, "à :", tbl::Employers::Lieu, 220, 44, 30, 136, "", 20);
+        pair(d, &employee_, "Adresse :", tbl::Employers::Adresse, 0, 64, 110, 270, "", 38);
+        pair(d, &employee_, "Cat :", tbl::Employers::Cat, 0, 104, 110, 100);
+        pair(d, &employee_, "Fonction :", tbl::Employers::Fonction, 0, 124, 110, 260);
+        pair(d, &employee_, "Sit. Fam :", tbl::Employers::Sfam, 0, 144, 110, 100);
+        pair(d, &employee_, "Sect :", tbl::Employers::Sect, 220, 144, 50, 100);
+        pair(d, &employee_, "Date d'entrée :", tbl::Employers::Entree, 390, 24, 120, 230, "dd/mm/yyyy");
+        pair(d, &employee_, "N° S.S :", tbl::Employers::Nss, 390, 44, 120, 230);
+        pair(d, &employee_, "Mat :", tbl::Employers::Mat, 390, 64, 120, 230);
+        pair(d, &employee_, "Salaire de Base :", tbl::Employers::SalBase, 390, 84, 120, 230).mask =
+            gc::kAmountMask.toString();
         pair(d, &employee_, "Mode de paiement :", "MODE_REG", 390, 104, 120, 230);
-        pair(d, &employee_, "Nbre d'Enf. :", "ENF", 390, 124, 120, 230);
-        pair(d, &employee_, "Banque :", "BANQUE", 390, 144, 120, 230);
-        pair(d, &employee_, "N° Compte :", "NCOMPTE", 390, 164, 120, 230);
+        pair(d, &employee_, "Nbre d'Enf. :", tbl::Employers::Enf, 390, 124, 120, 230);
+        pair(d, &employee_, "Banque :", tbl::Employers::Banque, 390, 144, 120, 230);
+        pair(d, &employee_, "N° Compte :", tbl::Employers::Ncompte, 390, 164, 120, 230);
         const struct {
             const char *caption;
             int left, width;
@@ -129,7 +131,8 @@ TPaye1::TPaye1(core::TData21 &payroll)
             t.frame.setAll(true);
         }
         Band &l = slip_.addSubDetail(QStringLiteral("QRSubDetail1"), 20, &lines_);
-        const char *fields[] = {"PAIE_ID", "DESIGN", "TAUX", "BASE", "GAIN", "RETENUE"};
+        const char *fields[] = {
+            tbl::PaieLig::PaieId, tbl::PaieLig::Design, tbl::PaieLig::Taux, tbl::PaieLig::Base, "GAIN", "RETENUE"};
         for (int i = 0; i < 6; ++i) {
             auto &x = field(l, &lines_, QString::fromLatin1(fields[i]), QString::fromLatin1(fields[i]),
                             cols[i].left + 3, 1, cols[i].width - 6, 18,
@@ -176,7 +179,7 @@ TPaye1::TPaye1(core::TData21 &payroll)
         beforeSlip();
     };
     setMonth(payroll_.PAIES.active() && !payroll_.PAIES.isEmpty()
-                 ? int(payroll_.PAIES.fieldByName(QStringLiteral("MOIS")).value().toInt())
+                 ? int(payroll_.PAIES.fieldByName(tbl::Paies::Mois).value().toInt())
                  : QDate::currentDate().month());
 }
 
@@ -258,7 +261,7 @@ bool TPaye1::setMonth(int month)
 {
     month_ = month;
     gc::db::Dataset &pays = payroll_.PAIES;
-    hasPay_ = pays.active() && pays.locate(QStringLiteral("MOIS"), gc::db::Value(month));
+    hasPay_ = pays.active() && pays.locate(QString::fromLatin1(tbl::Paies::Mois), gc::db::Value(month));
     if (hasPay_ && payroll_.PAIES_LIG.active())
         payroll_.PAIES_LIG.refresh();
     return hasPay_;
@@ -287,8 +290,8 @@ void TPaye1::beforeSlip()
     const auto set = [this](const char *name, const gc::Money &m) {
         slip_.itemAs<Label>(QString::fromLatin1(name))->caption = m.format(gc::kAmountMask);
     };
-    set("SAL_POSTE", money(payroll_.PAIES, "SAL_POSTE", hasPay_));
-    set("SAL_IMPOS", money(payroll_.PAIES, "SAL_IMPOS", hasPay_));
+    set("SAL_POSTE", money(payroll_.PAIES, tbl::Paies::SalPoste, hasPay_));
+    set("SAL_IMPOS", money(payroll_.PAIES, tbl::Paies::SalImpos, hasPay_));
     set("TOTAL_GAINS", gains);
     set("TOTAL_RETENUES", deductions);
     set("NET", gains - deductions);

@@ -1,5 +1,6 @@
 #include "printing/purchases/purchaseforms.h"
 
+#include "core/schema/columns.h"
 #include "printing/frame/formparts.h"
 
 namespace gc::printing {
@@ -18,9 +19,9 @@ DocumentFormSpec receipt(const char *name)
     s.title = QStringLiteral("BON DE RECEPTION");
     s.creditTitle = QStringLiteral("AVOIR SUR ACHAT");
     s.numberField.clear();
-    s.documentRows = {hrow("N° Ordre", "BON_NUM", "0000"), hrow("N° Origin", "N_F_ACHAT")};
+    s.documentRows = {hrow("N° Ordre", tbl::Bons::BonNum, "0000"), hrow("N° Origin", tbl::Bons::NFAchat)};
     s.orderReference = false;
-    s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE")};
+    s.partyRows = {hrow("Fournisseur :", tbl::Tiers::Societe), hrow("Adresse :", tbl::Tiers::Adresse)};
     fittedParty(s);
     s.words = false;
     s.pageNumbers = false;
@@ -34,23 +35,24 @@ DocumentFormSpec receipt(const char *name)
 // duty nor net to pay.
 void valued(DocumentFormSpec &s)
 {
-    const When paid = when({document("REG_ID", Test::Ne, "1")});
+    const When paid = when({document(tbl::Bons::RegId, Test::Ne, "1")});
     s.runningSumField = QStringLiteral("MONT_HT");
     s.runningSumMask = Amount;
     // One amount format; the amount with taxes before the stamp duty, so that the rows add up as read.
     s.totalsMask = Amount;
     // The lines' own discounts and the document's discount each on a row, so that the gross less
     // the first is the lines' sum and less both the amount before tax.
-    s.totals = {row("H.T BRUTE :", "MONT_HT_BRUT"),
-                row("Remise lignes", "MONT_REMISE", "", when({document("MONT_REMISE", Test::NotZero)})),
-                row("Remise Globale", "MONT_ESCOM", "ESC2", when({document("MONT_ESCOM", Test::NotZero)})),
-                row("Total HT :", "MONT_HT"),
-                row("Montant   T.V.A", "MONT_TVA2"),
-                row("Montant   T.T.C", "MONT_TTC_HT"),
-                row("Timbre ({taux})", "TIMBRE", "",
-                    when({document("REG_ID", Test::Ne, "1"), document("TIMBRE", Test::NotZero)})),
-                row("Net à Payer", "MONT_NET", "", paid)};
-    s.totalsFrame = {{when({document("REG_ID", Test::Eq, "1")}), 68}, {When {}, 123}};
+    s.totals = {
+        row("H.T BRUTE :", tbl::Bons::MontHtBrut),
+        row("Remise lignes", tbl::Bons::MontRemise, "", when({document(tbl::Bons::MontRemise, Test::NotZero)})),
+        row("Remise Globale", tbl::Bons::MontEscom, "ESC2", when({document(tbl::Bons::MontEscom, Test::NotZero)})),
+        row("Total HT :", "MONT_HT"),
+        row("Montant   T.V.A", "MONT_TVA2"),
+        row("Montant   T.T.C", "MONT_TTC_HT"),
+        row("Timbre ({taux})", tbl::Bons::Timbre, "",
+            when({document(tbl::Bons::RegId, Test::Ne, "1"), document(tbl::Bons::Timbre, Test::NotZero)})),
+        row("Net à Payer", "MONT_NET", "", paid)};
+    s.totalsFrame = {{when({document(tbl::Bons::RegId, Test::Eq, "1")}), 68}, {When {}, 123}};
     s.carriedFrame = 67;
 }
 
@@ -61,11 +63,11 @@ std::vector<Column> receiptColumns(bool withReference, bool withValues)
         c.push_back(reference("Refer ", 92));
     c.push_back(col("DESIGN", "Designation", "DESIGN", 0));
     c.push_back(col("CARTON", "Cols", "CARTON", 70));
-    c.push_back(col("QT", "Qtité", "QUANTITE", 65, Plain));
+    c.push_back(col("QT", "Qtité", tbl::BonsLig::Quantite, 65, Plain));
     if (withValues) {
         // The line's discount shows: quantity x unit price less the discount is the amount.
-        c.push_back(col("PRIX", "P.U", "PRIX", 90, Amount));
-        c.push_back(col("RMS", "R%", "RMS", 40, Plain));
+        c.push_back(col("PRIX", "P.U", tbl::BonsLig::Prix, 90, Amount));
+        c.push_back(col("RMS", "R%", tbl::BonsLig::Rms, 40, Plain));
         c.push_back(col("MONT", "Montant H.T", "MONT_HT", 110, Amount));
     }
     return c;
@@ -120,11 +122,11 @@ DocumentFormSpec build(const QString &n)
         s.columns = {col("NUM", "n°", "#", 30),
                      reference("Refer ", 92),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 70, Plain),
-                     col("PRIX", "P.U", "PRIX", 90, Plain),
+                     col("QT", "Qtité", tbl::BonsLig::Quantite, 70, Plain),
+                     col("PRIX", "P.U", tbl::BonsLig::Prix, 90, Plain),
                      col("MONT", "Montant H.T", "MONT_HT", 110, Plain)};
         s.totalsMask = Plain;
-        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", "MONT_TVA"),
+        s.totals = {row("Montant   H.T", "MONT_HT"), row("Montant   T.V.A", tbl::Bons::MontTva),
                     row("Montant   T.T.C", "MONT_TTC")};
         return s;
     }

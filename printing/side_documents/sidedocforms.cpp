@@ -1,6 +1,7 @@
 #include "printing/side_documents/sidedocforms.h"
 
 #include "core/data2.h"
+#include "core/schema/columns.h"
 #include "printing/frame/formparts.h"
 
 namespace gc::printing {
@@ -46,12 +47,12 @@ DocumentFormSpec order(const char *name, const char *title)
     DocumentFormSpec s = side(name, "BCM", "BCM_LIG");
     s.title = QString::fromUtf8(title);
     plainPages(s);
-    s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("", "ADRESSE"), hrow("Tel :", "")};
+    s.partyRows = {hrow("Fournisseur :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse), hrow("Tel :", "")};
     s.headerHeight = 340;
     s.footerHeight = 80;
     s.printedBy = true;
     s.linesSumCaption = QStringLiteral("Cartons");
-    s.linesSumField = QStringLiteral("COLIS");
+    s.linesSumField = QString::fromLatin1(tbl::OthersLig::Colis);
     return s;
 }
 
@@ -60,7 +61,7 @@ DocumentFormSpec orderTotals(DocumentFormSpec s)
     s.footerHeight = 90;
     // The valued order carries its lines' running total from page to page.
     carriedTotal(s, "MONT_HT", LineAmount, false);
-    s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", "MONT_TVA"),
+    s.totals = {row("Montant   H.T :", "MONT_HT"), row("Montant   T.V.A   :", tbl::Others::MontTva),
                 row("Montant   T.T.C :", "MONT_TTC")};
     return s;
 }
@@ -74,7 +75,7 @@ DocumentFormSpec quote(const char *name)
     s.orderReference = false;
     s.partyRows = sideCustomerRows();
     s.wordsField = QStringLiteral("MONT_TTC");
-    s.observationsField = QStringLiteral("OBS");
+    s.observationsField = QString::fromLatin1(tbl::Others::Obs);
     return s;
 }
 
@@ -84,10 +85,10 @@ DocumentFormSpec quote(const char *name)
 std::vector<TotalRow> quoteTotals()
 {
     return {row("Montant   H.T", "MONT_HT"),
-            row("Remise Globale", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
+            row("Remise Globale", tbl::Others::MontEscom, "", when({document(tbl::Others::MontEscom, Test::NotZero)})),
             row("Montant   T.V.A  %", "MONT_TVA2"),
             row("Montant   T.T.C", "MONT_TTC_HT"),
-            row("Timbre", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
+            row("Timbre", tbl::Others::Timbre, "", when({document(tbl::Others::Timbre, Test::NotZero)})),
             row("Net à Payer", "MONT_TTC")};
 }
 
@@ -126,11 +127,12 @@ DocumentFormSpec alternativeQuote(const char *name, int which)
     s.carryByPages = true;
     s.runningSumField = QStringLiteral("MONT_HT");
     s.runningSumMask = Amount;
-    s.totals = {row("Montant   H.T", "MONT_HT"),
-                row("Remise Globale", "MONT_ESCOM", "", when({document("MONT_ESCOM", Test::NotZero)})),
-                row("Montant   T.V.A", "MONT_TVA2"),
-                row("Timbre", "TIMBRE", "", when({document("TIMBRE", Test::NotZero)})),
-                row("Montant   T.T.C", "MONT_TTC")};
+    s.totals = {
+        row("Montant   H.T", "MONT_HT"),
+        row("Remise Globale", tbl::Others::MontEscom, "", when({document(tbl::Others::MontEscom, Test::NotZero)})),
+        row("Montant   T.V.A", "MONT_TVA2"),
+        row("Timbre", tbl::Others::Timbre, "", when({document(tbl::Others::Timbre, Test::NotZero)})),
+        row("Montant   T.T.C", "MONT_TTC")};
     return s;
 }
 
@@ -172,17 +174,17 @@ DocumentFormSpec build(const QString &n)
         s.partyRows = sideCustomerRows();
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("LOT", "N° Lot", "LOT", 75, {}, lotColumns),
-                     col("DDP", "D.D.P", "DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-                     col("PPA", "PPA", "PPA", 70, Amount, lotColumns),
-                     col("TVA", "Tva", "TVA", 35),
-                     col("QT", "QT", "QUANTITE", 55, Plain),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("PRIX", "Prix.Unit", "PRIX", 85, Amount),
+                     col("LOT", "N° Lot", tbl::OthersLig::Lot, 75, {}, lotColumns),
+                     col("DDP", "D.D.P", tbl::Articles::Ddp, 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+                     col("PPA", "PPA", tbl::OthersLig::Ppa, 70, Amount, lotColumns),
+                     col("TVA", "Tva", tbl::OthersLig::Tva, 35),
+                     col("QT", "QT", tbl::OthersLig::Quantite, 55, Plain),
+                     col("UNIT", "Unit", tbl::Articles::Unit, 45),
+                     col("PRIX", "Prix.Unit", tbl::OthersLig::Prix, 85, Amount),
                      col("MONT", "Montant", "MONT_HT_BRUT", 100, Amount)};
         s.runningSumField = QStringLiteral("MONT_HT_BRUT");
         // REMISE holds the document discount too: the amount before tax after both.
-        s.totals = {row("Montant H.T Brut :", "MONT_HT_BRUT"),
+        s.totals = {row("Montant H.T Brut :", tbl::Others::MontHtBrut),
                     row("Remise :", "REMISE"),
                     row("Montant   H.T", "MONT_HT_NET"),
                     row("Montant   T.V.A  ", "MONT_TVA2"),
@@ -198,7 +200,7 @@ DocumentFormSpec build(const QString &n)
         s.title = QStringLiteral("FACTURE");
         s.creditTitle = QStringLiteral("AVOIR");
         s.partyRows = sideCustomerRows();
-        s.columns = ttcColumns("LOT", "DDP", "PPA");
+        s.columns = ttcColumns(tbl::OthersLig::Lot, tbl::Articles::Ddp, tbl::OthersLig::Ppa);
         ttcTotals(s);
         return s;
     }
@@ -240,16 +242,16 @@ DocumentFormSpec build(const QString &n)
             s.paymentRows = false;
             s.columns = {col("NUM", "n°", "#", 30),
                          col("DESIGN", "Designation", "DESIGN", 0),
-                         col("UNIT", "Unit", "UNIT", 55),
-                         col("QT", "Qtité", "QUANTITE", 60, Plain),
-                         col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                         col("RMS", "R%", "RMS", 40, Plain),
+                         col("UNIT", "Unit", tbl::Articles::Unit, 55),
+                         col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                         col("PRIX", "Prix.Unit", tbl::OthersLig::Prix, 90, Amount),
+                         col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                          col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
             s.carriedCaption = QStringLiteral("Total à Reporter :");
             // The lines' own discounts, then the note's: the gross less the first is the lines' sum.
-            s.totals = {row("Montant BRUT :", "MONT_HT_BRUT"), row("Remise lignes :", "MONT_REMISE"),
-                        row("Remise Globale :", "MONT_ESCOM"), row("Montant   NET", "MONT_HT_NET")};
-            s.observationsField = QStringLiteral("OBS");
+            s.totals = {row("Montant BRUT :", tbl::Others::MontHtBrut), row("Remise lignes :", tbl::Others::MontRemise),
+                        row("Remise Globale :", tbl::Others::MontEscom), row("Montant   NET", "MONT_HT_NET")};
+            s.observationsField = QString::fromLatin1(tbl::Others::Obs);
             s.footerNotes = {QStringLiteral("Facture à suivre")};
         }
         return s;
@@ -264,8 +266,8 @@ DocumentFormSpec build(const QString &n)
         s.creditTitle = QStringLiteral("AVOIR");
         s.logoFile = QStringLiteral("LOGO2.JPG");
         s.recentre = false;
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE")};
-        s.documentRows = {hrow("Echéance :", "ECHEANCE", "0 jours")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
+        s.documentRows = {hrow("Echéance :", tbl::Others::Echeance, "0 jours")};
         s.words = false;
         s.paymentRows = false;
         s.pageNumbers = false;
@@ -276,13 +278,13 @@ DocumentFormSpec build(const QString &n)
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("DDP", "D.D.P", "DDP", 80, QStringLiteral("dd/mm/yyyy"), expiry),
-                     col("PPA", "PPA", "PPA", 70, Amount, expiry),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("DDP", "D.D.P", tbl::Articles::Ddp, 80, QStringLiteral("dd/mm/yyyy"), expiry),
+                     col("PPA", "PPA", tbl::OthersLig::Ppa, 70, Amount, expiry),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
                      col("CARTON", "Colis", "CARTON", 70)};
-        s.observationsField = QStringLiteral("OBS");
+        s.observationsField = QString::fromLatin1(tbl::Others::Obs);
         s.linesSumCaption = QStringLiteral("COLIS");
-        s.linesSumField = QStringLiteral("COLIS");
+        s.linesSumField = QString::fromLatin1(tbl::OthersLig::Colis);
         s.footerNotes = {QStringLiteral("Facture à suivre")};
         return s;
     }
@@ -294,7 +296,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s =
             order(consultation ? "TFBcm11.QuickRep2" : "TFBcm11", consultation ? "Consultation" : "Bon de Commande");
         s.columns = {col("NUM", "n°", "#", 30), reference("Référence", 115, notModel1),
-                     col("DESIGN", "Designation", "DESIGN", 0), col("QT", "Qtité", "QUANTITE", 70, Plain),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 70, Plain),
                      consultation ? col("PRIX", "Prix", "", 90) : col("CARTON", "Colis", "CARTON", 90)};
         if (consultation)
             s.linesSumField.clear();
@@ -303,12 +306,12 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFBcm21")) {
         DocumentFormSpec s = orderTotals(order("TFBcm21", "Bon de Commande"));
         Column fourth = col("CARTON", "Colis", "CARTON", 70);
-        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", "PPA")};
+        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", tbl::OthersLig::Ppa)};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference("Refer.", 90, notModel1),
-                     col("DESIGN", "Designation", "DESIGN", 0),
+                     col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      fourth,
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
                      col("PRIX", "Prix.Unit", "PRIX_NET_HT", 90),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         return s;
@@ -320,11 +323,12 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = order(qPrintable(n), "Bon de Commande");
         s.letterhead = model3 ? Letterhead::Picture : Letterhead::Side;
         s.printedBy = false;
-        s.partyRows = {hrow("Fournisseur :", "SOCIETE"), hrow("Adresse :", "ADRESSE"), hrow("Tel :", "")};
+        s.partyRows = {hrow("Fournisseur :", tbl::Tiers::Societe), hrow("Adresse :", tbl::Tiers::Adresse),
+                       hrow("Tel :", "")};
         if (valuedOrder)
             s = orderTotals(s);
-        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 70, Plain),
+        s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", tbl::Articles::Design, 0),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 70, Plain),
                      col("CARTON", valuedOrder ? "Coulis" : "Colis", "CARTON", 80)};
         if (valuedOrder)
             s.columns.push_back(col("MONT", "Montant", "MONT_HT", 110, LineAmount));
@@ -338,10 +342,10 @@ DocumentFormSpec build(const QString &n)
         s.columns = {col("NUM", "n°", "#", 30),
                      reference("Refer.", 100),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unit", "UNIT", 45),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("UNIT", "Unit", tbl::Articles::Unit, 45),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                     col("PRIX", "Prix.Unit", tbl::OthersLig::Prix, 90, Amount),
+                     col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.columns[1].alternatives.clear();
         s.fill = FillRule::PageCount;
@@ -360,10 +364,10 @@ DocumentFormSpec build(const QString &n)
         model34(s, model3);
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unit", "UNIT", 55),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "Prix.Unit", "PRIX", 90, Amount),
-                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("UNIT", "Unit", tbl::Articles::Unit, 55),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                     col("PRIX", "Prix.Unit", tbl::OthersLig::Prix, 90, Amount),
+                     col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                      col("MONT", "Montant", "MONT_HT", 110, LineAmount)};
         s.totals = quoteTotals();
         s.vatTable = true;
@@ -374,16 +378,17 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = alternativeQuote("TFprof_11", 1);
         s.paper = Paper::Letter;
         s.title = QStringLiteral("PROFORMA");
-        s.documentRows = {hrow("N°", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Nom :", "SOCIETE"), hrow("", "ADRESSE"),    hrow("R.C  :", "RC"),
-                       hrow("NIF  :", "NIF"),    hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.documentRows = {hrow("N°", tbl::Others::BonNum, "0000")};
+        s.partyRows = {hrow("Nom :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),
+                       hrow("R.C  :", tbl::Tiers::Rc),     hrow("NIF  :", tbl::Tiers::Nif),
+                       hrow("A.I   :", tbl::Tiers::Art),   hrow("NIS :", tbl::Tiers::Nis)};
         s.lineHeight = 18;
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unité", "UNIT", 55),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "P.U_HT", "PRIX", 90, Amount),
-                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("UNIT", "Unité", tbl::Articles::Unit, 55),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                     col("PRIX", "P.U_HT", tbl::OthersLig::Prix, 90, Amount),
+                     col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.pageLayout = quote1Layout;
         return s;
@@ -391,16 +396,17 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFprof_21")) {
         DocumentFormSpec s = alternativeQuote("TFprof_21", 2);
         s.title = QStringLiteral("PROFORMA");
-        s.documentRows = {hrow("N°", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),  hrow("R.C :", "RC"),
-                       hrow("NIF :", "NIF"),        hrow("Art :", "ART"), hrow("NIS :", "NIS")};
+        s.documentRows = {hrow("N°", tbl::Others::BonNum, "0000")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),
+                       hrow("R.C :", tbl::Tiers::Rc),         hrow("NIF :", tbl::Tiers::Nif),
+                       hrow("Art :", tbl::Tiers::Art),        hrow("NIS :", tbl::Tiers::Nis)};
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("REF", "Refer", "REFER", 90),
+                     col("REF", "Refer", tbl::Articles::Refer, 90),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("UNIT", "Unité", "UNIT", 55),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "P.U_HT", "PRIX", 90, Amount),
-                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("UNIT", "Unité", tbl::Articles::Unit, 55),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                     col("PRIX", "P.U_HT", tbl::OthersLig::Prix, 90, Amount),
+                     col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                      col("MONT", "Montant HT", "MONT_HT", 110, Amount)};
         s.observationsField = QStringLiteral("OBS_NONE"); // the box prints empty
         return s;
@@ -408,16 +414,17 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFprof_31")) {
         DocumentFormSpec s = alternativeQuote("TFprof_31", 3);
         s.title = QStringLiteral("Proforma");
-        s.documentRows = {hrow("N°:", "BON_NUM", "0000")};
-        s.partyRows = {hrow("Client :", "SOCIETE"), hrow("", "ADRESSE"),    hrow("R.C  :", "RC"),
-                       hrow("NIF  :", "NIF"),       hrow("A.I   :", "ART"), hrow("NIS :", "NIS")};
+        s.documentRows = {hrow("N°:", tbl::Others::BonNum, "0000")};
+        s.partyRows = {hrow("Client :", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse),
+                       hrow("R.C  :", tbl::Tiers::Rc),        hrow("NIF  :", tbl::Tiers::Nif),
+                       hrow("A.I   :", tbl::Tiers::Art),      hrow("NIS :", tbl::Tiers::Nis)};
         s.lineHeight = 18;
         s.columns = {col("NUM", "n°", "#", 30),
-                     col("REF", "code_art", "REFER", 90),
+                     col("REF", "code_art", tbl::Articles::Refer, 90),
                      col("DESIGN", "Designation", "DESIGN", 0),
-                     col("QT", "Qtité", "QUANTITE", 60, Plain),
-                     col("PRIX", "PRIX", "PRIX", 90, LineAmount),
-                     col("RMS", "R%", "RMS", 40, Plain),
+                     col("QT", "Qtité", tbl::OthersLig::Quantite, 60, Plain),
+                     col("PRIX", "PRIX", tbl::OthersLig::Prix, 90, LineAmount),
+                     col("RMS", "R%", tbl::OthersLig::Rms, 40, Plain),
                      col("MONT", "MONTANT", "MONT_HT", 110, LineAmount)};
         s.wordsCaption = QStringLiteral("Proformat arretée à la somme de :");
         // The rows of the other letterheads, the total under its own caption.
