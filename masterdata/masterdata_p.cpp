@@ -1,6 +1,6 @@
 #include "masterdata/masterdata_p.h"
-#include "core/schema/columns.h"
 
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "platform/db/filter.h"
 #include "platform/ui/datagrid.h"
