@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,7 +64,7 @@ int anyFreePort()
     return ntohs(a.sin_port);
 }
 
-bool listening(int port)
+bool accepts(int port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
@@ -69,6 +73,29 @@ bool listening(int port)
     const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
     ::close(s);
     return ok;
+}
+
+// The inodes of the sockets listening on the loopback `port`, as the system lists them;
+// nothing when it does not list them.
+std::optional<QSet<QByteArray>> listeningSockets(int port)
+{
+    std::optional<QSet<QByteArray>> inodes;
+    const QByteArray local = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f {QLatin1String(table)};
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        if (!inodes)
+            inodes.emplace();
+        f.readLine(); // the heading
+        while (!f.atEnd()) {
+            // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+            const QList<QByteArray> w = f.readLine().simplified().split(' ');
+            if (w.size() > 9 && w.at(1).endsWith(local) && w.at(3) == "0A")
+                inodes->insert(w.at(9));
+        }
+    }
+    return inodes;
 }
 
 QProcessEnvironment serverEnvironment(const QString &root)
@@ -82,6 +109,25 @@ QProcessEnvironment serverEnvironment(const QString &root)
 
 } // namespace
 
+bool listensOn(qint64 pid, int port)
+{
+    const std::optional<QSet<QByteArray>> sockets = listeningSockets(port);
+    if (!sockets)
+        return accepts(port); // the system does not tell: a connection does, if not whose
+    if (sockets->isEmpty() || pid <= 0)
+        return false;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t n =
+            ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target - 1);
+        // "socket:[<inode>]"
+        if (n > 9 && std::strncmp(target, "socket:[", 8) == 0 && sockets->contains(QByteArray(target + 8, int(n) - 9)))
+            return true;
+    }
+    return false;
+}
+
 QByteArray loopbackServerConfiguration(int port, const QString &security)
 {
     return QStringLiteral("ServerMode = Super\n"
@@ -94,13 +140,18 @@ QByteArray loopbackServerConfiguration(int port, const QString &security)
         .toUtf8();
 }
 
+void FirebirdServer::configure(int port)
+{
+    port_ = port;
+    const QByteArray conf = "# The server of one test: its own port, security database and lock folder.\n"
+                            + loopbackServerConfiguration(port_, root_ + QStringLiteral("/security3.fdb"));
+    gc::db::prepareEngineRoot(root_, conf);
+}
+
 FirebirdServer::FirebirdServer(int preferredPort) : root_(dir_.filePath(QStringLiteral("server")))
 {
-    port_ = preferredPort > 0 && portFree(preferredPort) ? preferredPort : anyFreePort();
+    configure(preferredPort > 0 && portFree(preferredPort) ? preferredPort : anyFreePort());
     const QString security = root_ + QStringLiteral("/security3.fdb");
-    const QByteArray conf = "# The server of one test: its own port, security database and lock folder.\n"
-                            + loopbackServerConfiguration(port_, security);
-    gc::db::prepareEngineRoot(root_, conf);
     QDir().mkpath(root_ + QStringLiteral("/lock"));
 
     // The security database, with the administrator the program signs in as.
@@ -120,7 +171,19 @@ FirebirdServer::FirebirdServer(int preferredPort) : root_(dir_.filePath(QStringL
     process_.setProcessEnvironment(serverEnvironment(root_));
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(root_ + QStringLiteral("/server.out"), QIODevice::Append);
-    start();
+    // The port was free when chosen, but another test's server may take it first: this one
+    // then cannot listen, and starts again on another port.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            start();
+            return;
+        } catch (const PortTaken &) {
+            stop();
+            if (attempt == 3)
+                throw std::runtime_error("no port of its own for the server: " + log().toStdString());
+            configure(anyFreePort());
+        }
+    }
 }
 
 void FirebirdServer::start()
@@ -130,13 +193,19 @@ void FirebirdServer::start()
     process_.start(QStringLiteral(GC_FIREBIRD_SERVER_PROGRAM), {});
     if (!process_.waitForStarted(10000))
         throw std::runtime_error("cannot start " GC_FIREBIRD_SERVER_PROGRAM);
-    for (int i = 0; i < 300 && !listening(port_); ++i) {
+    // Listening on the port is not enough: it must be this server that listens there.
+    for (int i = 0; i < 300; ++i) {
+        if (listensOn(process_.processId(), port_))
+            return;
         if (process_.state() == QProcess::NotRunning)
-            throw std::runtime_error("the server stopped at start: " + log().toStdString());
+            break;
         QThread::msleep(50);
     }
-    if (!listening(port_))
-        throw std::runtime_error("the server does not listen: " + log().toStdString());
+    if (accepts(port_))
+        throw PortTaken("another program listens on port " + std::to_string(port_));
+    if (process_.state() == QProcess::NotRunning)
+        throw std::runtime_error("the server stopped at start: " + log().toStdString());
+    throw std::runtime_error("the server does not listen: " + log().toStdString());
 }
 
 void FirebirdServer::stop()

@@ -8,7 +8,13 @@
 #include <QProcess>
 #include <QString>
 
+#include <stdexcept>
+
 namespace gc::test {
+
+// Whether the process `pid` is the one listening on the loopback `port` (a connection that
+// succeeds may reach another program that holds the port).
+bool listensOn(qint64 pid, int port);
 
 // The firebird.conf of a test's own server: listening on `port` of the loopback interface only,
 // with `security` as its security database and no external functions.
@@ -36,7 +42,14 @@ public:
     // What the server wrote to its log (for a failing test's message).
     QString log() const;
 
+    // Thrown by start() when another program listens on the server's port.
+    struct PortTaken : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
 private:
+    void configure(int port);
+
     TempDir dir_;
     QString root_;
     int port_ = 0;

@@ -191,7 +191,9 @@ bool LoopbackServer::launch()
         process_.reset();
         return false;
     }
-    const bool up = waitUntil([this] { return accepts(port_) || process_->state() != QProcess::Running; });
+    // Another program may hold the port: a connection then succeeds, but not to this server.
+    const bool up =
+        waitUntil([this] { return listensOn(process_->processId(), port_) || process_->state() != QProcess::Running; });
     if (!up || process_->state() != QProcess::Running) {
         why_ = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(process_->readAll());
         stop();

@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -107,6 +108,35 @@ void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const Q
 }
 
 constexpr int kModifiedSale = 900;
+
+// Workstation 2 (the disabled test below, run by this program with `settings`) modifying the
+// sale until it is killed; returns once its entry screen is open (it made `ready`). One whose
+// attachment was cut before it changed anything is started once more: on a workstation that
+// first use is told and the next one works. Its output and the server's log go with a failure.
+void startModifying(QProcess &other, const QProcessEnvironment &settings, const QString &ready,
+                    const std::function<bool()> &untouched, const FirebirdServer &server)
+{
+    QString earlier;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        other.setProcessEnvironment(settings);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_ModifiesASale"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        for (int waited = 0; !QFile::exists(ready); waited += 100) {
+            ASSERT_LT(waited, 60000) << "workstation 2 never opened the sale: " << other.readAll().toStdString();
+            if (other.state() == QProcess::NotRunning || other.waitForFinished(100))
+                break;
+        }
+        if (QFile::exists(ready))
+            return;
+        earlier += QString::fromLocal8Bit(other.readAll());
+        if (!untouched())
+            break;
+    }
+    FAIL() << "workstation 2 never opened the sale: " << earlier.toStdString()
+           << "\nserver: " << server.log().toStdString();
+}
 
 } // namespace
 
@@ -455,15 +485,14 @@ TEST(TwoWorkstations, ModifyTheSameSale)
     e.insert(QStringLiteral("GC_WS_ROOT"), inst.root());
     e.insert(QStringLiteral("GC_WS_OUT"), editing);
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    other.setProcessEnvironment(e);
-    other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_ModifiesASale"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    for (int waited = 0; !QFile::exists(editing); waited += 100) {
-        ASSERT_LT(waited, 60000) << "workstation 2 never opened the sale: " << other.readAll().toStdString();
-        ASSERT_FALSE(other.waitForFinished(100)) << other.readAll().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(startModifying(
+        other, e, editing,
+        [&database] {
+            gc::db::Connection watch;
+            connectTo(watch, database);
+            return rowsOf(watch, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")) == QStringList {QStringLiteral("0")};
+        },
+        *server));
 
     gc::core::TData1 data;
     gc::core::TData1Host host;
@@ -561,15 +590,13 @@ TEST(TwoWorkstations, AnInterruptedModificationIsOfferedAtTheNextSignIn)
         e.insert(QStringLiteral("GC_WS_OUT"), editing);
         e.insert(QStringLiteral("GC_WS_ADD_LINE"), QStringLiteral("1"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        other.setProcessEnvironment(e);
-        other.setProcessChannelMode(QProcess::MergedChannels);
-        other.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ServerWorkstation.DISABLED_ModifiesASale"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        for (int waited = 0; !QFile::exists(editing); waited += 100) {
-            ASSERT_LT(waited, 60000) << "workstation 2 never opened the sale: " << other.readAll().toStdString();
-            ASSERT_FALSE(other.waitForFinished(100)) << other.readAll().toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(startModifying(
+            other, e, editing,
+            [&] {
+                return rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")) == QStringList {QStringLiteral("0")}
+                       && rowsOf(c, sale) + rowsOf(c, lines) + rowsOf(c, balances) + rowsOf(c, stocks) == before;
+            },
+            *server));
         other.kill();
         other.waitForFinished(10000);
         const QStringList modified = rowsOf(c, sale) + rowsOf(c, lines);

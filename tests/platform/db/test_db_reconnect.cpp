@@ -13,8 +13,12 @@
 
 #include <QThread>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace gc::db::testing {
 namespace {
@@ -89,6 +93,28 @@ protected:
     Connection db;
     Dataset rows {QStringLiteral("T")};
 };
+
+// The tests' servers take a port that was free when chosen; one is up only when it is the
+// program listening there, not when a connection to the port succeeds (another program may
+// hold it).
+TEST(TestServer, TheListenerOfAPortIsKnownByItsProcess)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    const int port = ntohs(a.sin_port);
+    EXPECT_FALSE(gc::test::listensOn(::getpid(), port)); // bound, not yet listening
+    ASSERT_EQ(::listen(s, 1), 0);
+    EXPECT_TRUE(gc::test::listensOn(::getpid(), port));
+    EXPECT_FALSE(gc::test::listensOn(::getppid(), port));
+    ::close(s);
+    EXPECT_FALSE(gc::test::listensOn(::getpid(), port));
+}
 
 TEST_F(ServerComesBack, TheNextUseAttachesAgainWithTheDatasetsOnTheirRows)
 {
