@@ -64,17 +64,6 @@ int anyFreePort()
     return ntohs(a.sin_port);
 }
 
-bool accepts(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return false;
-    sockaddr_in a = loopback(port);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 // The inodes of the sockets listening on the loopback `port`, as the system lists them;
 // nothing when it does not list them.
 std::optional<QSet<QByteArray>> listeningSockets(int port)
@@ -108,6 +97,17 @@ QProcessEnvironment serverEnvironment(const QString &root)
 }
 
 } // namespace
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in a = loopback(port);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
 
 bool listensOn(qint64 pid, int port)
 {

@@ -12,6 +12,9 @@
 
 namespace gc::test {
 
+// Whether a connection to the loopback `port` succeeds (whoever listens there).
+bool accepts(int port);
+
 // Whether the process `pid` is the one listening on the loopback `port` (a connection that
 // succeeds may reach another program that holds the port).
 bool listensOn(qint64 pid, int port);
