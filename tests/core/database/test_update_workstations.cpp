@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
+#include "platform/db/traffic.h"
 #include "platform/db/transaction.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/support/fbserver.h"
@@ -212,12 +213,25 @@ TEST(UpdateBesideAWorkstation, RunOverACurrentFolderDoesNotWaitForTheOther)
     const QString before = constraints(g);
 
     QStringList notices;
-    QElapsedTimer timer;
-    timer.start();
+    // Each statement that met the other's lock would have waited out the run's lock timeout
+    // before the next request, and a key dropped then not made again would be lost. The gaps
+    // between requests are measured rather than the whole run, which a loaded machine slows.
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    qint64 longestGap = 0;
+    QString afterWhat;
+    QString last;
+    gc::db::setTrafficObserver(g, [&](gc::db::EngineRequest, const QString &sql) {
+        if (sinceLast.elapsed() > longestGap) {
+            longestGap = sinceLast.elapsed();
+            afterWhat = last;
+        }
+        sinceLast.restart();
+        last = sql;
+    });
     gc::core::runSchemaUpdate(g, nullptr, options(&notices));
-    // Each statement that met the other's lock would have waited its few seconds, and a key
-    // dropped then not made again would be lost.
-    EXPECT_LT(timer.elapsed(), 15000);
+    gc::db::setTrafficObserver(g, {});
+    EXPECT_LT(longestGap, gc::core::kUpdateLockTimeoutSeconds * 1000) << qPrintable(afterWhat);
     EXPECT_EQ(constraints(g), before);
     EXPECT_TRUE(notices.contains(QStringLiteral("Mise a jour - bien installée -")));
     EXPECT_TRUE(notices.last().contains(QLatin1String("- POSTE-2 : CLIENT B, 507.40 DA")))
