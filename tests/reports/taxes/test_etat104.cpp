@@ -114,12 +114,12 @@ TEST_F(Etat104, ExcelFileWithTotalsAndAmountInWords)
     ASSERT_TRUE(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     // The totals written as the page writes them ("2,250.00", not "2250").
-    // 1450 + 95 + 1000 + 190 ... TTC = HT + VAT: 1450 + 285 + 800 + 152 = 2687
+    // TTC = HT + the VAT the page declares (after the settlement discount): 2,250 + 275.50 + 152
     for (const QString &line :
          QStringList {QStringLiteral("NIS°:  NIS-1"), QStringLiteral("Oran (Gros)"),
-                      QStringLiteral("TOTAL HT  :   :  2,250.00"), QStringLiteral("TOTAL TTC :   :  2,687.00"),
+                      QStringLiteral("TOTAL HT  :   :  2,250.00"), QStringLiteral("TOTAL TTC :   :  2,677.50"),
                       QString(QStringLiteral("Arretet le préset état à la somme de :   :  ")
-                              + gc::core::amountInWords(QStringLiteral("2687")))})
+                              + gc::core::amountInWords(QStringLiteral("2677.5")))})
         EXPECT_TRUE(strings.contains(line.toHtmlEscaped())) << line.toStdString();
 }
 
