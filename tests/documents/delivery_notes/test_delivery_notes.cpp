@@ -295,7 +295,8 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
         click(*entry, "LIG1");
         entry->chooseArticle();
         EXPECT_EQ(data->BLV_LIG.recordCount(), 1);
-        // Article 1 scanned twice: one line of 2; an unknown code adds nothing.
+        // Article 1 scanned twice: one line of 2 at the article's own 9 %; an unknown code adds
+        // nothing.
         scan(*entry, QStringLiteral("6130000000017"));
         scan(*entry, QStringLiteral("6130000000017"));
         scan(*entry, QStringLiteral("999"));
@@ -315,7 +316,7 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, TVA, ST, PMPA FROM OTHERS_LIG WHERE BON_ID=%1 "
                                   "ORDER BY ART_ID")
                        .arg(id)),
-              (QStringList {QStringLiteral("1|2|80|19|0|40"), QStringLiteral("2|1|40|19|0|20")}));
+              (QStringList {QStringLiteral("1|2|80|9|0|40"), QStringLiteral("2|1|40|19|0|20")}));
 }
 
 TEST_F(DeliveryNotes, RefusedConfirmationKeepsTheScreenOpenAndCancelStillRollsBack)
