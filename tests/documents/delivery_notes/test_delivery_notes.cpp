@@ -418,7 +418,7 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
     run(s, [&] {
         EXPECT_EQ(s.RadioGroup2->items().value(0), QStringLiteral("Prix d'Achat"));
         EXPECT_EQ(s.RadioGroup2->items().value(3), QStringLiteral("Detail"));
-        // Scanned at category 2: PRIX2.
+        // Scanned at category 2: PRIX2, each line at its article's rate.
         scan(s, QStringLiteral("6130000000017"));
         scan(s, QStringLiteral("33"));
         seen.push_back({s.RadioGroup2->itemIndex(), noteLines()});
@@ -440,11 +440,11 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
                                        QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")}));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].shown, 2);
-    EXPECT_EQ(seen[0].lines, (QStringList {QStringLiteral("1|1|90|19"), QStringLiteral("3|1|7|19")}));
+    EXPECT_EQ(seen[0].lines, (QStringList {QStringLiteral("1|1|90|9"), QStringLiteral("3|1|7|19")}));
     EXPECT_EQ(seen[1].shown, 3);
-    EXPECT_EQ(seen[1].lines, (QStringList {QStringLiteral("1|1|80|19"), QStringLiteral("3|1|6|19")}));
+    EXPECT_EQ(seen[1].lines, (QStringList {QStringLiteral("1|1|80|9"), QStringLiteral("3|1|6|19")}));
     EXPECT_EQ(seen[2].shown, 0);
-    EXPECT_EQ(seen[2].lines, (QStringList {QStringLiteral("1|1|30|19"), QStringLiteral("3|1|5|19")}));
+    EXPECT_EQ(seen[2].lines, (QStringList {QStringLiteral("1|1|30|9"), QStringLiteral("3|1|5|19")}));
     EXPECT_EQ(seen[3].shown, 0);
     EXPECT_TRUE(seen[3].lines.contains(QStringLiteral("2|1|15|19")));
 }
