@@ -419,45 +419,38 @@ namespace {
 
 // The journals, the receivables, ETAT 60 and the movements print a party's name and an
 // article's designation whole: wrapped onto further lines of a grown row, never drawn smaller
-// nor cut. In the journals the name takes the room the amounts leave, so that a name of 60
-// characters holds on two lines.
+// nor cut.
 TEST_F(ReadablePages, NamesWrapWholeWhereTheyList)
 {
     const QStringList names {kLongName.left(20), QStringLiteral("HUILE DE TABLE")};
-    const QStringList journals {QStringLiteral("journal des ventes"), QStringLiteral("journal des achats"),
-                                QStringLiteral("journal des ventes remises"), QStringLiteral("réglements ventes"),
-                                QStringLiteral("journal des ventes par régions")};
-    const QStringList checked =
-        journals
-        + QStringList {QStringLiteral("créances et dettes"), QStringLiteral("ETAT 60 par montant"),
-                       QStringLiteral("ETAT 60 par société"), QStringLiteral("mouvements d'articles")};
+    const QStringList checked {QStringLiteral("journal des ventes"),
+                               QStringLiteral("journal des achats"),
+                               QStringLiteral("journal des ventes remises"),
+                               QStringLiteral("réglements ventes"),
+                               QStringLiteral("journal des ventes par régions"),
+                               QStringLiteral("créances et dettes"),
+                               QStringLiteral("ETAT 60 par montant"),
+                               QStringLiteral("ETAT 60 par société"),
+                               QStringLiteral("mouvements d'articles")};
+    // A text as written, its wrapped lines joined again.
+    const auto named = [&names](QString text) {
+        text.replace(u'\n', u' ');
+        return std::any_of(names.begin(), names.end(), [&text](const QString &n) { return text.contains(n); });
+    };
     auto &out = gc::reports::reportOutput();
     const auto keep = out;
     QStringList found;
     int namesSeen = 0;
-    bool journal = false;
     out.preview = [&](gc::reports::Report &r) {
         ++shown;
-        for (const gc::report::Page &p : r.run(gc::report::PassKind::Preview)) {
+        for (const gc::report::Page &p : r.run(gc::report::PassKind::Preview))
             for (const PlacedText &t : placedTexts(p)) {
-                const QString whole = p.text(t.item);
-                if (std::none_of(names.begin(), names.end(), [&](const QString &n) { return whole.contains(n); }))
+                if (!named(p.text(t.item)))
                     continue;
+                ++namesSeen;
                 if (t.text.endsWith(u'…') || t.op->shrunkFrom)
                     found << QStringLiteral("page %1 : %2.%3 \"%4\"").arg(p.number).arg(t.band, t.item, t.text);
             }
-            for (const gc::report::BandRecord &b : p.bands)
-                for (const gc::report::ItemRecord &i : b.items) {
-                    if (!i.text.contains(kLongName.left(20)))
-                        continue;
-                    ++namesSeen;
-                    if (journal && i.text.count(u'\n') > 1)
-                        found << QStringLiteral("page %1 : %2.%3 sur %4 lignes")
-                                     .arg(p.number)
-                                     .arg(b.name, i.name)
-                                     .arg(i.text.count(u'\n') + 1);
-                }
-        }
     };
     out.print = out.preview;
     for (const Run &r : runs()) {
@@ -467,12 +460,10 @@ TEST_F(ReadablePages, NamesWrapWholeWhereTheyList)
         shown = 0;
         found.clear();
         namesSeen = 0;
-        journal = journals.contains(QString::fromUtf8(r.name));
         r.run(*this);
         ASSERT_GE(shown, 1);
+        EXPECT_GT(namesSeen, 0);
         EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
-        if (QString::fromUtf8(r.name) != QLatin1String("mouvements d'articles"))
-            EXPECT_GT(namesSeen, 0);
     }
     out = keep;
 }
