@@ -2,7 +2,9 @@
 // documents, over 300 pages) and the stock balance per supplier (every line of the folder summed
 // per supplier), each from its driver's command to its last page prepared, against the raw SQL
 // that reads the same rows and totals, fetched to the last value. One ratio per report, then the
-// seconds each report took; the last line, "P5Y <ratio>", is the worst of the ratios.
+// seconds each report took; the last line, "P5Y <ratio>", is the worst of the ratios. Before
+// them, the sales journal the first time after the folder is opened (a user's sign-in) against
+// the second time: the first must cost no more ("P5Y first <ratio>", counted in the worst).
 #include "bench/bigfolder.h"
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
@@ -16,6 +18,7 @@
 #include "reports/base/trpt1.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -132,11 +135,25 @@ int main(int argc, char **argv)
         out.preview = [](gc::reports::Report &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
         out.print = out.preview;
 
+        // The journal first after the folder is opened, then once more, before anything else ran.
+        double firstAfterSignIn = 0, second = 0;
+        for (double *seconds : {&firstAfterSignIn, &second}) {
+            QElapsedTimer t;
+            t.start();
+            gc::reports::JournaldesVentesGClick(c);
+            *seconds = double(t.nsecsElapsed()) / 1e9;
+        }
+
         const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
         const std::pair<const char *, const char *> pairs[] = {{"SalesJournal5y", "SalesJournal5ySql"},
                                                                {"SupplierStockBalance", "SupplierStockBalanceSql"}};
         int rc = 0;
-        double worst = 0;
+        // Before: 1.46 for the journal (2.14 s against 1.46 s for its SQL), the first journal
+        // after sign-in 2 to 3 times the second.
+        const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
+        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second)\n", firstRatio,
+                    firstAfterSignIn, second);
+        double worst = firstRatio;
         for (const auto &[m, r] : pairs) {
             double a = 0, b = 0;
             if (!gcbench::timesOf(times, m, r, &a, &b)) {

@@ -335,6 +335,11 @@ void TData1::installDocumentRules()
         declared(*ds, tbl::Bons::MontEscom).onChange = [this, ds](Field &sender) {
             paymentRule(*this, sender.dataset(), memberOf(*this, *ds).paidUpper);
         };
+    // So do they the discount on the amount with tax, which lowers what a cash document owes.
+    for (Dataset *ds : {&ACHATS, &VENTES, &ANNEXE})
+        declared(*ds, tbl::Bons::Escttc).onChange = [this, ds](Field &sender) {
+            paymentRule(*this, sender.dataset(), memberOf(*this, *ds).paidUpper);
+        };
 
     installLineRules();
     installSideDocumentRules();

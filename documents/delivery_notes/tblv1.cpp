@@ -326,7 +326,7 @@ void TBLV1::fillLine(bool fromScan)
     F(l, tbl::OthersLig::Av).setValue(F(h, tbl::Others::Av).value());
     F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
     F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
-    F(l, tbl::OthersLig::Tva).setAsInteger(19);
+    F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value()); // each line at its article's rate
     if (const char *column = levelPriceColumn(headerInt(tbl::Others::CatId)))
         F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
     F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());

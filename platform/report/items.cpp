@@ -238,6 +238,8 @@ void TextItem::printText(PrintContext &ctx, QPointF offset, const QString &t)
     }
     printFrame(ctx, r);
     ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));
+    if (lines.size() > 1 && wordWrap && !t.contains(u'\n') && !t.contains(u'\r'))
+        ctx.recordWhole(t);
 }
 
 QString DataText::text(Report &) const

@@ -50,6 +50,9 @@ public:
     virtual void drawing(const QRectF &rect, DeviceDrawing draw) = 0;
     // What the page dump shows for the item.
     virtual void record(const QString &name, const QString &kind, const QRectF &rect, const QString &text) = 0;
+    // The text the item just recorded was wrapped from, when its lines are that one text broken
+    // to the box's width.
+    virtual void recordWhole(const QString &) { }
 };
 
 // The base of every item: position, size, frame and the enabled check.

@@ -59,9 +59,10 @@ struct DrawOp {
 
 struct ItemRecord {
     QString name;
-    QString kind; // "label", "data", "expr", "sysdata", "image", "shape", or the printable's own
-    QRectF rect;  // page coordinates, report pixels
-    QString text; // the printed text, wrapped lines joined by '\n'; the picture name of an image
+    QString kind;  // "label", "data", "expr", "sysdata", "image", "shape", or the printable's own
+    QRectF rect;   // page coordinates, report pixels
+    QString text;  // the printed text, wrapped lines joined by '\n'; the picture name of an image
+    QString whole; // a text wrapped to its box: the text it was wrapped from, on one line
 };
 
 struct BandRecord {

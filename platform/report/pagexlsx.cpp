@@ -90,7 +90,8 @@ std::vector<SheetRow> pageRows(const std::vector<Page> &pages)
                     continue;
                 SheetCell c;
                 c.column = column[int(std::lround(i.rect.left()))];
-                c.text = i.text;
+                // A name the page wraps to its column stays one line in its cell.
+                c.text = i.whole.isEmpty() ? i.text : i.whole;
                 int decimals = 0;
                 c.number = numberOf(i.text, &decimals);
                 lines[int(std::lround(i.rect.top()))].push_back(std::move(c));

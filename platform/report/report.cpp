@@ -87,7 +87,12 @@ public:
     void record(const QString &name, const QString &kind, const QRectF &rect, const QString &text) override
     {
         if (bandIndex_ >= 0)
-            page().bands[bandIndex_].items.push_back({name, kind, rect, text});
+            page().bands[bandIndex_].items.push_back({name, kind, rect, text, {}});
+    }
+    void recordWhole(const QString &text) override
+    {
+        if (bandIndex_ >= 0 && !page().bands[bandIndex_].items.empty())
+            page().bands[bandIndex_].items.back().whole = text;
     }
 
     void run()

@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace gc::reports {
 
@@ -285,6 +288,169 @@ Placement place(const ListSpec &spec, const Cell &c)
     return p;
 }
 } // namespace
+
+namespace {
+// What an amount cell can print at most: the rows' largest sum of the absolute values of the
+// fields it reads, or for a SUM the total of those over every row. Only sums and differences of
+// "DATA.FIELD" names are bounded so.
+struct AmountBound {
+    bool sum = false;
+    std::vector<std::pair<QString, QString>> fields; // data, field
+};
+
+std::optional<AmountBound> amountBound(const QString &expr)
+{
+    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    static const QRegularExpression sign(QStringLiteral("[+-]"));
+    static const QRegularExpression name(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
+    QString e = expr;
+    e.remove(blank);
+    AmountBound b;
+    if (e.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && e.endsWith(u')')) {
+        b.sum = true;
+        e = e.mid(4, e.size() - 5);
+    }
+    e.remove(u'(').remove(u')');
+    for (const QString &term : e.split(sign, Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = name.match(term);
+        if (!m.hasMatch())
+            return std::nullopt;
+        b.fields.emplace_back(m.captured(1), m.captured(2));
+    }
+    if (b.fields.empty())
+        return std::nullopt;
+    return b;
+}
+
+bool isAmountMask(const QString &mask) { return mask == kAmount || mask == kAmountWide; }
+} // namespace
+
+void ReportForm::fitColumns(ListSpec &spec) const
+{
+    const auto fill = std::find_if(spec.columns.begin(), spec.columns.end(), [](const Column &c) { return c.fill; });
+    if (fill == spec.columns.end())
+        return;
+    struct Placed {
+        const Cell *cell;
+        bool body;
+    };
+    std::vector<Placed> cells;
+    auto take = [&cells](const std::vector<Line> &lines, bool body) {
+        for (const Line &l : lines)
+            for (const Cell &c : l.cells)
+                cells.push_back({&c, body});
+    };
+    take(spec.headerLines, false);
+    auto takeBlock = [&take](const Block &b) {
+        take(b.heading, true);
+        take(b.rows, true);
+        take(b.footer, true);
+    };
+    if (spec.master)
+        takeBlock(*spec.master);
+    for (const Block &b : spec.blocks)
+        takeBlock(b);
+    take(spec.detail, true);
+    take(spec.closing, true);
+    for (const Cell &c : spec.carried)
+        cells.push_back({&c, false});
+
+    const double pad = 2 * kCellPadding + 1;
+    auto widthOf = [&spec](const QString &text, bool body, bool bold) {
+        return gc::report::textWidth(
+            gc::report::reportFont(gc::report::latinFontFamily(), body ? spec.points : 10.0, bold), text);
+    };
+    // Per column: fitted (every cell bounded), and the width its texts need.
+    struct Need {
+        bool amount = false, bounded = true;
+        double width = 0;
+    };
+    std::vector<Need> needs(spec.columns.size());
+    struct Pending {
+        std::size_t column;
+        AmountBound bound;
+        QString mask;
+        bool body, bold;
+        gc::Money most;
+    };
+    std::map<QString, std::vector<Pending>> byData; // the amounts to bound, by the data they read
+    for (const Placed &p : cells) {
+        const Cell &c = *p.cell;
+        if (c.column.isEmpty() || c.left >= 0 || c.width > 0)
+            continue; // placed by its own geometry
+        const auto col =
+            std::find_if(spec.columns.begin(), spec.columns.end(), [&c](const Column &k) { return k.key == c.column; });
+        if (col == spec.columns.end() || col == fill)
+            continue;
+        Need &need = needs[std::size_t(col - spec.columns.begin())];
+        if (c.expr.isEmpty()) {
+            need.width = std::max(need.width, widthOf(c.text, p.body, c.bold));
+            continue;
+        }
+        if (!isAmountMask(c.mask)) {
+            need.bounded = false;
+            continue;
+        }
+        need.amount = true;
+        const std::optional<AmountBound> bound = amountBound(c.expr);
+        if (!bound) {
+            need.bounded = false;
+            continue;
+        }
+        byData[bound->fields.front().first.toUpper()].push_back(
+            {std::size_t(col - spec.columns.begin()), *bound, c.mask, p.body, c.bold, gc::Money()});
+    }
+    for (auto &[dataName, pending] : byData) {
+        ReportData *d = findData(dataName);
+        bool read = d != nullptr;
+        for (const Pending &p : pending)
+            for (const auto &f : p.bound.fields)
+                read = read && f.first.toUpper() == dataName && d->hasField(f.second);
+        if (!read) {
+            for (const Pending &p : pending)
+                needs[p.column].bounded = false;
+            continue;
+        }
+        try {
+            for (d->first(); !d->eof(); d->next())
+                for (Pending &p : pending) {
+                    gc::Money row;
+                    for (const auto &f : p.bound.fields)
+                        row += d->value(f.second).toMoney().abs();
+                    p.most = p.bound.sum ? p.most + row : std::max(p.most, row);
+                }
+            d->first();
+        } catch (const std::exception &) {
+            for (const Pending &p : pending)
+                needs[p.column].bounded = false;
+            continue;
+        }
+        for (const Pending &p : pending) {
+            // With its sign: a credit note's amount is negative.
+            const QString widest = QLatin1Char('-') + p.most.format(p.mask);
+            needs[p.column].width = std::max(needs[p.column].width, widthOf(widest, p.body, p.bold));
+        }
+    }
+
+    // The columns in their order, with the gap after each.
+    std::vector<int> gaps(spec.columns.size(), 0);
+    for (std::size_t i = 0; i + 1 < spec.columns.size(); ++i)
+        gaps[i] = spec.columns[i + 1].left - (spec.columns[i].left + spec.columns[i].width);
+    int saved = 0;
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        Column &col = spec.columns[i];
+        const Need &need = needs[i];
+        if (!need.amount || !need.bounded || col.fill)
+            continue;
+        const double header = spec.columnHeader ? widthOf(col.header, true, true) : 0;
+        const int width = std::min(col.width, int(std::ceil(std::max(need.width, header) + pad)));
+        saved += col.width - width;
+        col.width = width;
+    }
+    fill->width += saved;
+    for (std::size_t i = 0; i + 1 < spec.columns.size(); ++i)
+        spec.columns[i + 1].left = spec.columns[i].left + spec.columns[i].width + gaps[i];
+}
 
 void ReportForm::build(Report &report, const ListSpec &spec)
 {

@@ -66,6 +66,8 @@ struct Column {
     int left = 0;
     int width = 60;
     int align = 0; // 0: left for texts, right for amounts and other numbers
+    // The name of the row: given the width the amount columns leave once fitted (fitColumns()).
+    bool fill = false;
 };
 
 // One cell of a line: a fixed text, or an expression ("VENTES.MONT_HT", "SUM(Query1.STTC)",
@@ -113,6 +115,14 @@ inline Cell exprCell(const QString &column, const QString &expr, const QString &
     c.expr = expr;
     c.mask = mask;
     c.name = name;
+    return c;
+}
+
+// A text that goes on to further lines (its row grows with it) rather than being drawn smaller
+// or cut: a party's name, a designation.
+inline Cell wrapping(Cell c)
+{
+    c.wrap = true;
     return c;
 }
 
@@ -263,6 +273,14 @@ public:
 
     // Builds `report` from `spec` (the report is empty before).
     void build(Report &report, const ListSpec &spec);
+    // When a column of `spec` is marked `fill`: each amount column as wide as the widest amount
+    // its cells can print over the rows of the data they read (its header too), never wider
+    // than it is, and the room this saves given to the fill column; the columns keep their
+    // order and the gaps between them. An amount column with a cell whose amount cannot be
+    // bounded from the rows (a product, an expression of another form) keeps its width. The
+    // data are read whole from first() to eof(), so call it once they are open and before a
+    // cell placed by a column's left edge is computed.
+    void fitColumns(ListSpec &spec) const;
 
     // The period, options and title labels of the company header; absent labels are ignored.
     void setLabel(Report &report, const QString &item, const QString &text);

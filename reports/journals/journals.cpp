@@ -240,7 +240,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
     if (wide_) {
         spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
                         {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 216},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 124, 216, 0, true},
                         {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 342, 66},
                         {QStringLiteral("BRUT"), QStringLiteral("Mont_HT"), 410, kAmountWidth},
                         {QStringLiteral("REMISE"), QStringLiteral("Mont_HT"), 524, kAmountWidth},
@@ -253,7 +253,7 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         spec.points = 9;
         spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
                         {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 48},
-                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 0, 155},
+                        {QStringLiteral("SOCIETE"), QStringLiteral("SOCIETE"), 0, 155, 0, true},
                         {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
                         {QStringLiteral("HT"), QStringLiteral("Mont_HT"), 0, kAmountWidth9},
                         {QStringLiteral("TVA"), QStringLiteral("Mont_TVA"), 0, kAmountWidth9},
@@ -327,9 +327,11 @@ void TJour1::bind(Dataset &documents, const QString &numberField)
         sum.over = QStringLiteral("QRSubDetail1");
         rms.cells = {textCell(QStringLiteral("TVA"), QStringLiteral("Somme des remises :"), true), sum};
         rms.cells.front().width = 150;
-        rms.cells.front().left = spec.columns[5].left - 65; // under the VAT column
         spec.closing = {rms};
     }
+    fitColumns(spec);
+    if (!wide_)
+        spec.closing.front().cells.front().left = spec.columns[5].left - 65; // under the VAT column
     build(QuickRep1, spec);
 }
 
@@ -428,7 +430,7 @@ void TJourR1::build()
     spec.points = 9;
     spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 66},
                     {QStringLiteral("NUM"), QStringLiteral("N°Fact"), 0, 48},
-                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 151},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 0, 151, 0, true},
                     {QStringLiteral("FACT"), QStringLiteral("Mont_Fact"), 0, kAmountWidth9},
                     {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 0, 60},
                     {QStringLiteral("P"), QStringLiteral("Mont_P"), 0, kAmountWidth9},
@@ -484,6 +486,7 @@ void TJourR1::build()
               QStringLiteral("G_P"), over),
         named(QStringLiteral("IP"), QStringLiteral("SUM(Query1.MONT_IP)"), kAmount, QStringLiteral("G_IP"), over)};
     spec.closing = {grand};
+    fitColumns(spec);
     ReportForm::build(QuickRep1, spec);
 }
 
@@ -559,7 +562,7 @@ void TJourG1::build()
     spec.columnHeader = false;
     spec.columns = {{QStringLiteral("DATE"), QStringLiteral("DATE"), 0, 70},
                     {QStringLiteral("FACT"), QStringLiteral("Fact"), 72, 50},
-                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 230},
+                    {QStringLiteral("SOC"), QStringLiteral("SOCIETE"), 124, 230, 0, true},
                     {QStringLiteral("MODE"), QStringLiteral("Mode_Reg"), 356, 90},
                     {QStringLiteral("TTC"), QStringLiteral("Mont Ventes"), 448, 130},
                     {QStringLiteral("MARGE"), QStringLiteral("Marge"), 580, 130}};
@@ -600,6 +603,7 @@ void TJourG1::build()
                    named(QStringLiteral("MARGE"), QStringLiteral("SUM(VENTES.BENIFICE)"), kAmount,
                          QStringLiteral("T_MARGE"), lines.name)};
     spec.closing = {total};
+    fitColumns(spec);
     ReportForm::build(QuickRep1, spec);
 }
 

@@ -107,8 +107,8 @@ TEtat601::TEtat601(gc::core::TData1 &data)
                     {QStringLiteral("T2"), QStringLiteral("% 2"), 657, 70}};
     const QString d = QStringLiteral("ETAT2");
     Block master = countedRows(d, QStringLiteral("N"),
-                               {fieldCell(QStringLiteral("CLI"), d, QStringLiteral("SOCIETE")),
-                                fieldCell(QStringLiteral("ADR"), d, QStringLiteral("ADRESSE")),
+                               {wrapping(fieldCell(QStringLiteral("CLI"), d, QStringLiteral("SOCIETE"))),
+                                wrapping(fieldCell(QStringLiteral("ADR"), d, QStringLiteral("ADRESSE"))),
                                 fieldCell(QStringLiteral("V"), d, QStringLiteral("VENTE"), kAmountWide),
                                 fieldCell(QStringLiteral("M"), d, QStringLiteral("MARGE"), kAmountWide),
                                 fieldCell(QStringLiteral("T1"), d, QStringLiteral("Taux1"), kRate),

@@ -134,8 +134,8 @@ void TCliDT1::open(const QDate &date, Debtors which)
     rows.rows = {listLine(
         QStringLiteral("Ligne"),
         {exprCell(QStringLiteral("CODE"), QStringLiteral("COUNT"), {}, QStringLiteral("CODE")),
-         exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE")),
-         exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE")),
+         wrapping(exprCell(QStringLiteral("NOM"), QStringLiteral("CCTIERS.SOCIETE"), {}, QStringLiteral("SOCIETE"))),
+         wrapping(exprCell(QStringLiteral("ADR"), QStringLiteral("CCTIERS.ADRESSE"), {}, QStringLiteral("ADRESSE"))),
          exprCell(QStringLiteral("TP"), QStringLiteral("CCTIERS.TP"), {}, QStringLiteral("TP")),
          amountCell(QStringLiteral("DETTE"), QStringLiteral("CCTIERS.SOLDEDETTE"), QStringLiteral("SOLDEDETTE")),
          amountCell(QStringLiteral("CREANCE"), QStringLiteral("CCTIERS.SOLDECREANCE"),

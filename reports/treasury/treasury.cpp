@@ -192,11 +192,11 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     Block article;
     article.name = QStringLiteral("DetailBand1");
     article.data = QStringLiteral("ARTICLES");
-    article.rows = {
-        listLine(QStringLiteral("Article"), {placed(0, 70, QStringLiteral("Référence :")),
-                                             fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Refer),
-                                             placed(240, 80, QStringLiteral("Désignation :")),
-                                             fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Design)})};
+    article.rows = {listLine(QStringLiteral("Article"),
+                             {placed(0, 70, QStringLiteral("Référence :")),
+                              fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Refer),
+                              placed(240, 80, QStringLiteral("Désignation :")),
+                              wrapping(fieldCell({}, QStringLiteral("ARTICLES"), tbl::Articles::Design))})};
     article.rows[0].cells[1].left = 72;
     article.rows[0].cells[1].width = 160;
     article.rows[0].cells[3].left = 322;
@@ -216,16 +216,16 @@ TEmvm1::TEmvm1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
     head.color = QColor(211, 211, 211);
     moves.heading = {head};
     moves.onlyWithRows = true;
-    moves.rows = {
-        listLine(QStringLiteral("Mouvement"),
-                 {exprCell(QStringLiteral("DATE"), QStringLiteral("MVM.BON_DATE2"), kDate, QStringLiteral("BON_DATE2")),
-                  exprCell(QStringLiteral("NUM"), QStringLiteral("MVM.BON_NUM2"), {}, QStringLiteral("BON_NUM2")),
-                  exprCell(QStringLiteral("SOC"), QStringLiteral("MVM.operation"), {}, QStringLiteral("operation")),
-                  exprCell(QStringLiteral("IN"), QStringLiteral("MVM.entree"), {}, QStringLiteral("entree")),
-                  exprCell(QStringLiteral("OUT"), QStringLiteral("MVM.sortie"), {}, QStringLiteral("sortie")),
-                  exprCell(QStringLiteral("PRIX"), QStringLiteral("MVM.prix"), kAmountWide, QStringLiteral("prix")),
-                  exprCell(QStringLiteral("VAL"), QStringLiteral("(MVM.entree*MVM.Prix) + (MVM.sortie*MVM.Prix)"),
-                           kAmountWide, QStringLiteral("VALEUR"))})};
+    moves.rows = {listLine(
+        QStringLiteral("Mouvement"),
+        {exprCell(QStringLiteral("DATE"), QStringLiteral("MVM.BON_DATE2"), kDate, QStringLiteral("BON_DATE2")),
+         exprCell(QStringLiteral("NUM"), QStringLiteral("MVM.BON_NUM2"), {}, QStringLiteral("BON_NUM2")),
+         wrapping(exprCell(QStringLiteral("SOC"), QStringLiteral("MVM.operation"), {}, QStringLiteral("operation"))),
+         exprCell(QStringLiteral("IN"), QStringLiteral("MVM.entree"), {}, QStringLiteral("entree")),
+         exprCell(QStringLiteral("OUT"), QStringLiteral("MVM.sortie"), {}, QStringLiteral("sortie")),
+         exprCell(QStringLiteral("PRIX"), QStringLiteral("MVM.prix"), kAmountWide, QStringLiteral("prix")),
+         exprCell(QStringLiteral("VAL"), QStringLiteral("(MVM.entree*MVM.Prix) + (MVM.sortie*MVM.Prix)"), kAmountWide,
+                  QStringLiteral("VALEUR"))})};
     Line total =
         listLine(QStringLiteral("Total"),
                  {textCell(QStringLiteral("SOC"), QStringLiteral("Total :"), true),

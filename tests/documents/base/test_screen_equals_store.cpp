@@ -150,6 +150,9 @@ TEST_F(ScreenEqualsStore, EveryEntryScreenShowsBeforeValiderWhatItStoresAndPrint
             h.fieldByName(QStringLiteral("ESC")).setAsMoney(money("10"));
         else
             h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money("250"));
+        // And the discount on the amount with tax where the screen has its box.
+        if (headShown.contains(QStringLiteral("ESCTTC")))
+            h.fieldByName(QStringLiteral("ESCTTC")).setAsMoney(money("40"));
 
         // One money format: every amount of the header reads "###,###,###,##0.00".
         static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
@@ -185,6 +188,59 @@ TEST_F(ScreenEqualsStore, EveryEntryScreenShowsBeforeValiderWhatItStoresAndPrint
         ++checked;
     }
     EXPECT_EQ(checked, 7);
+}
+
+// A cash sale given its discounts in the order a user types them ("Remise :" percent, then the
+// first "Remise Globale", then the second, on the amount with tax): after each one, the stamp,
+// the amount paid and "Montant TTC" the screen shows are what "Valider" stores, and the amount
+// paid is the whole net.
+TEST_F(ScreenEqualsStore, CashSaleShowsItsStoredFiguresAfterEveryDiscount)
+{
+    struct Case {
+        const char *esc, *escom, *escTtc;
+    };
+    const Case cases[] = {{"0", "0", "10"}, {"2", "100", "50"}, {"0", "250", "0.01"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.esc) + " % / " + c.escom + " / " + c.escTtc);
+        TVENTES1 screen;
+        Dataset &h = data->VENTES;
+        Dataset &l = data->VEN_LIG;
+        if (!h.active())
+            h.open();
+        if (!l.active())
+            l.open();
+        const QStringList shown = shownAmounts(screen, data->S_VENTES, data->S_VEN_LIG).first;
+        for (const char *name : {"TIMBRE", "MONT_P", "MONT_IP", "MONT_TT0", "MONT_TTC", "ESCTTC"})
+            ASSERT_TRUE(shown.contains(QLatin1String(name))) << name;
+        gc::hooks::ScriptedPrompts prompts;
+        for (int i = 0; i < 8; ++i)
+            prompts.answer(gc::hooks::Answer::Yes);
+        newDocument(h, 1, 5);
+        addLine(l, 1, "1", "385.50");
+        if (!h.isEditing())
+            h.edit();
+        h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(2); // "Espèces"
+        if (money(c.esc) != gc::Money()) {
+            h.fieldByName(QStringLiteral("ESC")).setAsMoney(money(c.esc));
+            screen.SUMEdit3Exit();
+            if (!h.isEditing())
+                h.edit();
+        }
+        if (money(c.escom) != gc::Money())
+            h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(money(c.escom));
+        h.fieldByName(QStringLiteral("ESCTTC")).setAsMoney(money(c.escTtc));
+
+        const auto before = valuesOf(h, shown);
+        EXPECT_EQ(before.at(QStringLiteral("MONT_P")), before.at(QStringLiteral("MONT_TTC")));
+        EXPECT_EQ(before.at(QStringLiteral("MONT_IP")), QStringLiteral("0.00"));
+        EXPECT_EQ(h.fieldByName(QStringLiteral("MONT_TT0")).asMoney() - money(c.escTtc),
+                  h.fieldByName(QStringLiteral("MONT_TTC")).asMoney());
+
+        h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        ASSERT_TRUE(h.post());
+        h.refreshRecord();
+        EXPECT_EQ(valuesOf(h, shown), before);
+    }
 }
 
 } // namespace

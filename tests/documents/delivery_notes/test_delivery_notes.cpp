@@ -295,7 +295,8 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
         click(*entry, "LIG1");
         entry->chooseArticle();
         EXPECT_EQ(data->BLV_LIG.recordCount(), 1);
-        // Article 1 scanned twice: one line of 2; an unknown code adds nothing.
+        // Article 1 scanned twice: one line of 2 at the article's own 9 %; an unknown code adds
+        // nothing.
         scan(*entry, QStringLiteral("6130000000017"));
         scan(*entry, QStringLiteral("6130000000017"));
         scan(*entry, QStringLiteral("999"));
@@ -315,7 +316,7 @@ TEST_F(DeliveryNotes, BlankNoteConfirmedWithItsNumberAndLines)
     EXPECT_EQ(rows(QStringLiteral("SELECT ART_ID, QUANTITE, PRIX, TVA, ST, PMPA FROM OTHERS_LIG WHERE BON_ID=%1 "
                                   "ORDER BY ART_ID")
                        .arg(id)),
-              (QStringList {QStringLiteral("1|2|80|19|0|40"), QStringLiteral("2|1|40|19|0|20")}));
+              (QStringList {QStringLiteral("1|2|80|9|0|40"), QStringLiteral("2|1|40|19|0|20")}));
 }
 
 TEST_F(DeliveryNotes, RefusedConfirmationKeepsTheScreenOpenAndCancelStillRollsBack)
@@ -417,7 +418,7 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
     run(s, [&] {
         EXPECT_EQ(s.RadioGroup2->items().value(0), QStringLiteral("Prix d'Achat"));
         EXPECT_EQ(s.RadioGroup2->items().value(3), QStringLiteral("Detail"));
-        // Scanned at category 2: PRIX2.
+        // Scanned at category 2: PRIX2, each line at its article's rate.
         scan(s, QStringLiteral("6130000000017"));
         scan(s, QStringLiteral("33"));
         seen.push_back({s.RadioGroup2->itemIndex(), noteLines()});
@@ -439,11 +440,11 @@ TEST_F(DeliveryNotes, PriceLevelItemIsTheCategoryEverywhere)
                                        QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")}));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].shown, 2);
-    EXPECT_EQ(seen[0].lines, (QStringList {QStringLiteral("1|1|90|19"), QStringLiteral("3|1|7|19")}));
+    EXPECT_EQ(seen[0].lines, (QStringList {QStringLiteral("1|1|90|9"), QStringLiteral("3|1|7|19")}));
     EXPECT_EQ(seen[1].shown, 3);
-    EXPECT_EQ(seen[1].lines, (QStringList {QStringLiteral("1|1|80|19"), QStringLiteral("3|1|6|19")}));
+    EXPECT_EQ(seen[1].lines, (QStringList {QStringLiteral("1|1|80|9"), QStringLiteral("3|1|6|19")}));
     EXPECT_EQ(seen[2].shown, 0);
-    EXPECT_EQ(seen[2].lines, (QStringList {QStringLiteral("1|1|30|19"), QStringLiteral("3|1|5|19")}));
+    EXPECT_EQ(seen[2].lines, (QStringList {QStringLiteral("1|1|30|9"), QStringLiteral("3|1|5|19")}));
     EXPECT_EQ(seen[3].shown, 0);
     EXPECT_TRUE(seen[3].lines.contains(QStringLiteral("2|1|15|19")));
 }

@@ -252,3 +252,39 @@ TEST(ReportXlsxTest, PagesExportOneRowPerPrintedLineWithAmountsAsNumbers)
     EXPECT_EQ(wb.sheet().count(QStringLiteral("<row ")), 74);
     EXPECT_FALSE(wb.has("A75"));
 }
+
+// A name the page wraps over several lines of its narrow column is one line in its sheet cell,
+// whole (a word broken anywhere is not given a space); a text that holds its own line breaks
+// keeps them.
+TEST(ReportXlsxTest, WrappedNamesAreOneLineInTheSheet)
+{
+    reporttest::ensureQtApp();
+    const QString longName = QStringLiteral("ETABLISSEMENTS DE DISTRIBUTION GENERALE DU CENTRE ET DU SUD");
+    const QString unbroken = QStringLiteral("SARLIMPORTEXPORTDISTRIBUTIONALIMENTAIREGENERALE");
+    MemoryData d("LIGNES", {"NOM", "ADRESSE"});
+    d.addRow({longName, QStringLiteral("Rue 1\nBP 12")});
+    d.addRow({unbroken, QStringLiteral("Rue 2")});
+    Report r("Liste");
+    r.page = PageSetup::a4().margins(8, 10, 8, 10);
+    r.master = &d;
+    Band &line = r.addBand(BandKind::Detail, "line", 18);
+    auto &name = line.add<DataText>("NOM", &d, "NOM");
+    name.setGeometry(0, 0, 90, 18);
+    name.wordWrap = true;
+    name.autoStretch = true;
+    auto &address = line.add<DataText>("ADRESSE", &d, "ADRESSE");
+    address.setGeometry(100, 0, 200, 36);
+    r.run(PassKind::Export);
+
+    // The page wraps both names.
+    const BandRecord &first = r.pages().front().bands.front();
+    ASSERT_NE(first.item("NOM"), nullptr);
+    EXPECT_TRUE(first.item("NOM")->text.contains(u'\n'));
+    const std::vector<SheetRow> rows = pageRows(r.pages());
+    QStringList names, addresses;
+    for (const SheetRow &row : rows)
+        for (const SheetCell &c : row)
+            (c.column == 0 ? names : addresses) << c.text;
+    EXPECT_EQ(names, (QStringList {longName, unbroken}));
+    EXPECT_EQ(addresses, (QStringList {QStringLiteral("Rue 1\nBP 12"), QStringLiteral("Rue 2")}));
+}

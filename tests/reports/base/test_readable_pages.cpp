@@ -417,6 +417,57 @@ TEST_F(ReadablePages, NoTextCoversAnotherOrLeavesItsCellOnAnyReport)
 namespace gc::test {
 namespace {
 
+// The journals, the receivables, ETAT 60 and the movements print a party's name and an
+// article's designation whole: wrapped onto further lines of a grown row, never drawn smaller
+// nor cut.
+TEST_F(ReadablePages, NamesWrapWholeWhereTheyList)
+{
+    const QStringList names {kLongName.left(20), QStringLiteral("HUILE DE TABLE")};
+    const QStringList checked {QStringLiteral("journal des ventes"),
+                               QStringLiteral("journal des achats"),
+                               QStringLiteral("journal des ventes remises"),
+                               QStringLiteral("réglements ventes"),
+                               QStringLiteral("journal des ventes par régions"),
+                               QStringLiteral("créances et dettes"),
+                               QStringLiteral("ETAT 60 par montant"),
+                               QStringLiteral("ETAT 60 par société"),
+                               QStringLiteral("mouvements d'articles")};
+    // A text as written, its wrapped lines joined again.
+    const auto named = [&names](QString text) {
+        text.replace(u'\n', u' ');
+        return std::any_of(names.begin(), names.end(), [&text](const QString &n) { return text.contains(n); });
+    };
+    auto &out = gc::reports::reportOutput();
+    const auto keep = out;
+    QStringList found;
+    int namesSeen = 0;
+    out.preview = [&](gc::reports::Report &r) {
+        ++shown;
+        for (const gc::report::Page &p : r.run(gc::report::PassKind::Preview))
+            for (const PlacedText &t : placedTexts(p)) {
+                if (!named(p.text(t.item)))
+                    continue;
+                ++namesSeen;
+                if (t.text.endsWith(u'…') || t.op->shrunkFrom)
+                    found << QStringLiteral("page %1 : %2.%3 \"%4\"").arg(p.number).arg(t.band, t.item, t.text);
+            }
+    };
+    out.print = out.preview;
+    for (const Run &r : runs()) {
+        if (!checked.contains(QString::fromUtf8(r.name)))
+            continue;
+        SCOPED_TRACE(r.name);
+        shown = 0;
+        found.clear();
+        namesSeen = 0;
+        r.run(*this);
+        ASSERT_GE(shown, 1);
+        EXPECT_GT(namesSeen, 0);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
+    out = keep;
+}
+
 // Every report is named by its title in the preview, its files and its sheet, never
 // "QuickRep1".
 TEST_F(ReadablePages, EveryReportIsNamedByItsTitle)
