@@ -237,8 +237,10 @@ Folder generate(std::uint64_t seed, int count, int year)
         if (d.table == Document::Table::Others && d.mode == PaymentMode::Cash)
             d.mode = PaymentMode::Cheque; // a delivery note's own stamp is left to its own tests
 
-        // The document's size: one to thirteen digits before tax, below 8,000,000,000,000.
-        const int digits = pick(1, 13);
+        // The document's size: one to thirteen digits before tax, below 8,000,000,000,000; one
+        // document in fifty of ten digits and more, so that a year's sums stay within the
+        // engine's numbers.
+        const int digits = chance(0.02) ? pick(10, 13) : pick(1, 9);
         const Cents total =
             std::min<Cents>(between(pow10(digits - 1) * 100, pow10(digits) * 100 - 1), Cents(800000000000000));
         const int lineCount = pick(1, 6);

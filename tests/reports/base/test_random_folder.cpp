@@ -59,7 +59,7 @@ bool sameColumn(const QRectF &a, const QRectF &b)
 // amounts printed above it in its column, since the previous footer of the same band: the rows
 // of some band must add up to it. The totals listed in `notSums` ("BAND.ITEM") are not column
 // sums (a balance, a difference, a rate).
-QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages, const QSet<QString> &notSums)
+QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages, const QStringList &notSums = {})
 {
     struct Row {
         QString key; // band.item
@@ -82,7 +82,10 @@ QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages
             const std::size_t from = b.kind == gc::report::BandKind::Summary ? 0 : since[b.name];
             for (const auto &i : b.items) {
                 const auto total = amountOf(i.text);
-                if (!total || notSums.contains(b.name + QLatin1Char('.') + i.name))
+                const QString key = b.name + QLatin1Char('.') + i.name;
+                if (!total || std::any_of(notSums.begin(), notSums.end(), [&key](const QString &pattern) {
+                        return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(key).hasMatch();
+                    }))
                     continue;
                 std::map<QString, Cents> sums;
                 for (std::size_t r = from; r < all.size(); ++r)
@@ -103,6 +106,45 @@ QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages
             }
             if (b.kind != gc::report::BandKind::Summary)
                 since[b.name] = all.size();
+        }
+    return out;
+}
+
+// The sum of every amount printed as `item`, over the pages.
+Cents sumOf(const std::vector<gc::report::Page> &pages, const QString &item)
+{
+    Cents sum = 0;
+    for (const auto &p : pages)
+        for (const auto &b : p.bands)
+            for (const auto &i : b.items)
+                if (i.name == item)
+                    sum += amountOf(i.text).value_or(0);
+    return sum;
+}
+// The amount printed as `item` (its first printing); nullopt when it printed none.
+std::optional<Cents> printedAmount(const std::vector<gc::report::Page> &pages, const QString &item)
+{
+    for (const auto &p : pages)
+        for (const auto &b : p.bands)
+            for (const auto &i : b.items)
+                if (i.name == item)
+                    return i.text.trimmed().isEmpty() ? std::optional<Cents>(0) : amountOf(i.text);
+    return std::nullopt;
+}
+// Each row's amounts by the party named in its `nameItem` ("TIERS 12" → 12).
+std::map<int, std::pair<Cents, Cents>> partyRows(const std::vector<gc::report::Page> &pages, const QString &nameItem,
+                                                 const QString &plus, const QString &minus)
+{
+    std::map<int, std::pair<Cents, Cents>> out;
+    for (const auto &p : pages)
+        for (const auto &b : p.bands) {
+            const auto *name = b.item(nameItem);
+            if (!name || !name->text.startsWith(QStringLiteral("TIERS ")))
+                continue;
+            const auto *a = b.item(plus), *m = b.item(minus);
+            auto &row = out[name->text.mid(6).toInt()];
+            row.first += a ? amountOf(a->text).value_or(0) : 0;
+            row.second += m ? amountOf(m->text).value_or(0) : 0;
         }
     return out;
 }
@@ -139,6 +181,17 @@ protected:
         for (const rf::Document &d : folder.documents)
             if (d.table == rf::Document::Table::Bons && d.party > 0)
                 out[d.party] += d.expected.owed();
+        return out;
+    }
+
+    // The sum of `figure` over the documents of kind `tp` (BONS, payments included: they count 0
+    // but what they paid), for `user` when given.
+    template <class Figure> Cents sum(DocKind tp, Figure figure, int user = 0) const
+    {
+        Cents out = 0;
+        for (const rf::Document &d : folder.documents)
+            if (d.table == rf::Document::Table::Bons && d.kind == tp && (!user || d.user == user))
+                out += figure(d.expected);
         return out;
     }
 
@@ -346,16 +399,67 @@ const std::map<QString, const char *> &notChecked()
         {QStringLiteral("S3Click"), "the stock per supplier: quantities and costs"},
         {QStringLiteral("JournaldesVentesenGrosEXCEL1Click"), "a workbook, the same rows as the sales journal"},
         {QStringLiteral("EXCEL110Click"), "a workbook, the same rows as ETAT 104"},
+        {QStringLiteral("Clients1Click"), "opening balances: read from last year's archive, which it has none of"},
+        {QStringLiteral("Fournisseurs1Click"), "opening balances: read from last year's archive, which it has none of"},
     };
     return list;
 }
 
-TEST_F(RandomFolderReports, EveryTotalIsTheSumOfItsRows)
+// What a report prints against what the documents store, as the test counts them: one line
+// per total that differs, "ITEM prints X, the documents Y".
+class Against {
+public:
+    explicit Against(const std::vector<gc::report::Page> &pages) : pages_(pages) { }
+    Against &is(const char *item, Cents wanted, const char *what)
+    {
+        const auto printed = printedAmount(pages_, QString::fromLatin1(item));
+        if (printed != wanted)
+            out << QStringLiteral("%1 prints %2, %3 %4")
+                       .arg(QLatin1String(item), printed ? rf::formatCents(*printed) : QStringLiteral("nothing"),
+                            QLatin1String(what), rf::formatCents(wanted));
+        return *this;
+    }
+    // `total` is the sum of the amounts printed as `rows`.
+    Against &adds(const char *total, const char *rows)
+    {
+        return is(total, sumOf(pages_, QString::fromLatin1(rows)),
+                  QStringLiteral("its rows %1 add up to").arg(QLatin1String(rows)).toLatin1().constData());
+    }
+    QStringList out;
+
+private:
+    const std::vector<gc::report::Page> &pages_;
+};
+
+TEST_F(RandomFolderReports, EveryTotalIsTheSumOfItsRowsAndOfTheDocuments)
 {
     SCOPED_TRACE(trace);
     using namespace gc::reports;
-    // Totals that are not the sum of the column above them: balances and differences.
-    const QSet<QString> notSums = {};
+    // Totals that are not the sum of the column above them, each with its reason.
+    const QStringList notSums = {
+        QStringLiteral("SummaryBand1\\.rms"),                       // the journals' discounts, under the amounts
+        QStringLiteral("SummaryBand1\\.SOLDE_(CREANCE|DETTE)"),     // receivables: the difference of the two
+        QStringLiteral("SummaryBand1\\.(D|G|Details|General)_.*"),  // ETAT 60: counter and overall lines
+        QStringLiteral("SummaryBand1\\.(ESPECES|CHEQUE|TERME)_.*"), // the daily listing: by mode
+    };
+    const std::map<QString, DocKind> journals = {
+        {QStringLiteral("JournaldesVentesGClick"), DocKind::Sale},
+        {QStringLiteral("JournaldesAchats1Click"), DocKind::Purchase},
+        {QStringLiteral("JournaldesSortiesExept1Click"), DocKind::Counter},
+        {QStringLiteral("JournaldesVentesDetailsANNEXES1Click"), DocKind::Annex}};
+    const std::map<QString, DocKind> etat104 = {{QStringLiteral("Imprim11Click"), DocKind::Sale},
+                                                {QStringLiteral("Imprim12Click"), DocKind::Sale},
+                                                {QStringLiteral("E6Click"), DocKind::Purchase}};
+    const std::map<int, Cents> owed = owedByParty();
+    std::map<int, PartyRole> roles;
+    for (const rf::Party &p : folder.parties)
+        roles[p.id] = p.role;
+    auto ht = [](const rf::Figures &f) { return f.ht(); };
+    auto vat = [](const rf::Figures &f) { return f.tvaAfter; };
+    auto stamp = [](const rf::Figures &f) { return f.stamp; };
+    auto due = [](const rf::Figures &f) { return f.due(); };
+    auto ttc = [](const rf::Figures &f) { return f.ttc; };
+
     int checked = 0;
     for (const gc::mainwindow::CommandRow &row : gc::mainwindow::commandTable()) {
         const QString handler =
@@ -366,23 +470,96 @@ TEST_F(RandomFolderReports, EveryTotalIsTheSumOfItsRows)
         SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.caption), handler).toStdString());
         runs.clear();
         dailyLabels.clear();
-        driver->run(ctx);
+        try {
+            driver->run(ctx);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the report stopped: " << e.what();
+        }
         dump(handler);
         EXPECT_FALSE(runs.empty());
         for (const auto &run : runs)
             EXPECT_EQ(totalsThatAreNotTheirRows(run, notSums), QStringList());
         if (handler == QLatin1String("E14Click"))
             EXPECT_EQ(dailyRowsThatDoNotAddUp(), QStringList());
+        if (runs.empty()) {
+            ++checked;
+            continue;
+        }
+        const auto &pages = runs.front();
+        if (const auto j = journals.find(handler); j != journals.end()) {
+            const DocKind tp = j->second;
+            Against a(pages);
+            a.adds("G_HT", "Q4").adds("G_TVA", "Q5").adds("G_TMB", "Q7").adds("G_TTC", "Q6");
+            a.adds("G_HT", "M_HT").adds("G_TVA", "M_TVA").adds("G_TMB", "M_TMB").adds("G_TTC", "M_TTC");
+            a.is("G_HT", sum(tp, ht), "the documents' net amounts").is("G_TVA", sum(tp, vat), "the documents' VAT");
+            a.is("G_TMB", sum(tp, stamp), "the documents' stamps").is("G_TTC", sum(tp, due), "the documents' due");
+            EXPECT_EQ(a.out, QStringList());
+        }
+        if (const auto e = etat104.find(handler); e != etat104.end()) {
+            Against a(pages);
+            a.adds("T_HT", "CH8").adds("T_TVA", "CH9");
+            a.is("T_HT", sum(e->second, ht), "the documents' net amounts");
+            a.is("T_TVA", sum(e->second, vat), "the documents' VAT");
+            EXPECT_EQ(a.out, QStringList());
+        }
+        if (handler == QLatin1String("E10Click")) {
+            Against a(pages);
+            a.is("TMBVen_TIMBRE", sum(DocKind::Sale, stamp), "the sales' stamps")
+                .is("TMBAch_TIMBRE", sum(DocKind::Purchase, stamp), "the purchases' stamps")
+                .is("TMBVen_TVA", sum(DocKind::Sale, vat), "the sales' VAT")
+                .is("TMBAch_TVA", sum(DocKind::Purchase, vat), "the purchases' VAT")
+                .is("TMBVen_TTC", sum(DocKind::Sale, ttc), "the sales with VAT")
+                .is("TMBAch_TTC", sum(DocKind::Purchase, ttc), "the purchases with VAT");
+            EXPECT_EQ(a.out, QStringList());
+        }
+        if (handler == QLatin1String("E8Click")) {
+            Against a(pages);
+            a.adds("T_VENTE", "VENTE");
+            Cents all = 0;
+            QStringList wrong;
+            for (const rf::User &u : folder.users) {
+                const Cents mine =
+                    sum(DocKind::Sale, ht, u.id) + sum(DocKind::Counter, ht, u.id) + sum(DocKind::Annex, ht, u.id);
+                all += mine;
+                for (const auto &p : pages)
+                    for (const auto &b : p.bands)
+                        if (const auto *name = b.item(QStringLiteral("USER_NAME")); name && name->text == u.name)
+                            if (const auto *v = b.item(QStringLiteral("VENTE")); amountOf(v->text) != mine)
+                                wrong << u.name + QStringLiteral(" prints ") + v->text + QStringLiteral(", counted ")
+                                             + rf::formatCents(mine);
+            }
+            a.is("T_VENTE", all, "the sales, counter sales and transfers");
+            EXPECT_EQ(a.out + wrong, QStringList());
+        }
+        if (handler == QLatin1String("E11Click") || handler == QLatin1String("CrancesetDettes1Click")) {
+            for (const auto &run : runs) {
+                Against a(run);
+                a.adds("TOTAL_CREANCE", "SOLDECREANCE").adds("TOTAL_DETTE", "SOLDEDETTE");
+                QStringList wrong;
+                for (const auto &[party, cells] :
+                     partyRows(run, QStringLiteral("SOCIETE"), QStringLiteral("SOLDECREANCE"),
+                               QStringLiteral("SOLDEDETTE"))) {
+                    const Cents shown =
+                        roles[party] == PartyRole::Supplier ? cells.second - cells.first : cells.first - cells.second;
+                    if (shown != owed.at(party))
+                        wrong << QStringLiteral("TIERS %1 prints %2, its documents owe %3")
+                                     .arg(party)
+                                     .arg(rf::formatCents(shown), rf::formatCents(owed.at(party)));
+                }
+                EXPECT_EQ(a.out + wrong, QStringList());
+            }
+        }
         ++checked;
     }
-    EXPECT_GE(checked, 20);
+    EXPECT_GE(checked, 25);
 }
 
 // The four statements of a party's account, for a few customers, suppliers and annexes over
-// the year: each total the sum of its rows.
+// the year: each total the sum of its rows, the settlement statement's balance the account's.
 TEST_F(RandomFolderReports, EachPartyStatementsTotalsAreTheSumOfItsRows)
 {
     SCOPED_TRACE(trace);
+    const std::map<int, Cents> owed = owedByParty();
     exec(QStringLiteral("UPDATE BONS SET HEURE = '10:00:00' WHERE HEURE IS NULL"));
     for (const int party : {10, 11, 12, 30, 31, 40}) {
         data->TIERS.refresh();
@@ -394,8 +571,26 @@ TEST_F(RandomFolderReports, EachPartyStatementsTotalsAreTheSumOfItsRows)
                                           QDate(2026, 12, 31));
             dump(QStringLiteral("%1_%2").arg(QLatin1String(form)).arg(party));
             ASSERT_FALSE(runs.empty());
+            // Running balances and running sums are no column sums.
             for (const auto &run : runs)
-                EXPECT_EQ(totalsThatAreNotTheirRows(run, {}), QStringList());
+                EXPECT_EQ(totalsThatAreNotTheirRows(
+                              run, {QStringLiteral(".*\\.[A-Z]_(SOLDES|ECHU)"), QStringLiteral(".*\\.T_MONT_TTC_A")}),
+                          QStringList());
+            if (QLatin1String(form) == QLatin1String("TRegs1")) {
+                // The statement's closing balance is the account's, and its last running balance too.
+                Against a(runs.front());
+                a.is("G_SOLDES", owed.at(party), "the party's documents owe");
+                std::optional<Cents> last;
+                for (const auto &p : runs.front())
+                    for (const auto *b : p.bandsNamed(QStringLiteral("QRSubDetail1")))
+                        if (const auto *i = b->item(QStringLiteral("SOLDES")))
+                            last = amountOf(i->text);
+                if (last != owed.at(party))
+                    a.out << QStringLiteral("the last running balance is %1, the documents owe %2")
+                                 .arg(last ? rf::formatCents(*last) : QStringLiteral("none"),
+                                      rf::formatCents(owed.at(party)));
+                EXPECT_EQ(a.out, QStringList());
+            }
         }
     }
 }
