@@ -72,8 +72,10 @@ QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages
     for (const auto &p : pages)
         for (const auto &b : p.bands) {
             if (isRow(b.kind)) {
+                // A running balance or running sum is no amount of its own row.
+                static const QRegularExpression running(QStringLiteral("^(SOLDES|ECHU|SUM_FACT|SUM_P)$"));
                 for (const auto &i : b.items)
-                    if (const auto v = amountOf(i.text))
+                    if (const auto v = amountOf(i.text); v && !running.match(i.name).hasMatch())
                         all.push_back({b.name + QLatin1Char('.') + i.name, i.rect, *v});
                 continue;
             }
@@ -571,11 +573,9 @@ TEST_F(RandomFolderReports, EachPartyStatementsTotalsAreTheSumOfItsRows)
                                           QDate(2026, 12, 31));
             dump(QStringLiteral("%1_%2").arg(QLatin1String(form)).arg(party));
             ASSERT_FALSE(runs.empty());
-            // Running balances and running sums are no column sums.
+            // The closing balances are the running balance's last, read below.
             for (const auto &run : runs)
-                EXPECT_EQ(totalsThatAreNotTheirRows(
-                              run, {QStringLiteral(".*\\.[A-Z]_(SOLDES|ECHU)"), QStringLiteral(".*\\.T_MONT_TTC_A")}),
-                          QStringList());
+                EXPECT_EQ(totalsThatAreNotTheirRows(run, {QStringLiteral(".*\\.[A-Z]_(SOLDES|ECHU)")}), QStringList());
             if (QLatin1String(form) == QLatin1String("TRegs1")) {
                 // The statement's closing balance is the account's, and its last running balance too.
                 Against a(runs.front());
