@@ -19,7 +19,7 @@ class Connection;
 namespace gc::core {
 
 // The program's schema date, written into SOCIETE.WIL after a successful update run.
-inline constexpr const char *kSchemaDateText = "15/12/2026";
+inline constexpr const char *kSchemaDateText = "16/12/2026";
 QDate programSchemaDate();
 // Folders whose marker is before this date are offered the recomputation of the run.
 QDate recomputeThreshold();

@@ -44,10 +44,11 @@ Money cashStampDuty(Money amount, std::optional<std::int64_t> fiscalYear, Money 
 
 QString proratedVatSql(const QString &alias)
 {
-    // The folder's MUL_DIV_ROUND: the product of two amounts would pass the engine's 64-bit
-    // integer. Called only for the rows that have a settlement discount.
-    return QStringLiteral("(COALESCE(%1MONT_TVA,0)-IIF(COALESCE(%1MONT_ESCOM,0)=0,0,COALESCE(MUL_DIV_ROUND("
-                          "%1MONT_TVA,%1MONT_ESCOM,COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0)),0)))")
+    // A call of the folder's function costs a row about a microsecond and a half, and the
+    // running balances of a party's statement count each row many times: it is made for the
+    // rows with a settlement discount only, the others' VAT being whole as DOC_TVA says.
+    return QStringLiteral("IIF(COALESCE(%1MONT_ESCOM,0)=0,COALESCE(%1MONT_TVA,0),"
+                          "DOC_TVA(%1MONT_HT_BRUT,%1MONT_REMISE,%1MONT_ESCOM,%1MONT_TVA))")
         .arg(alias);
 }
 
@@ -56,6 +57,14 @@ QString dueSql(const QString &alias)
     return QStringLiteral("(COALESCE(%1MONT_HT_BRUT,0)-COALESCE(%1MONT_REMISE,0)-COALESCE(%1MONT_ESCOM,0)"
                           "+%2-COALESCE(%1ESCTTC,0)+COALESCE(%1TIMBRE,0))")
         .arg(alias, proratedVatSql(alias));
+}
+
+QString owedSql(const QString &alias) { return QStringLiteral("(%1-COALESCE(%2MONT_P,0))").arg(dueSql(alias), alias); }
+
+Money dueAmount(Money gross, Money lineDiscounts, Money discount, Money vat, Money discountOnTotal, Money stamp)
+{
+    return gross - lineDiscounts - discount + proratedVat(vat, gross - lineDiscounts, discount) - discountOnTotal
+           + stamp;
 }
 
 } // namespace gc::core

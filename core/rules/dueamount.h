@@ -24,11 +24,21 @@ Money proratedVat(Money vat, Money base, Money discount);
 // screens show this while a document is entered, so that what they show is what is stored.
 Money cashStampDuty(Money amount, std::optional<std::int64_t> fiscalYear, Money rate);
 
-// The same for a BONS row in SQL; `alias` prefixes the columns ("B." or empty).
+// A BONS row's figures in SQL, as the folder's functions DOC_TVA and DOC_DUE count them
+// (core/schema/gestion/05_procedures.sql, the one definition the triggers and balances read);
+// `alias` prefixes the columns ("B." or empty). Every report, statement and screen that shows
+// a document's VAT, what it owes or what remains owed takes it from here.
+// The VAT after the settlement discount (proratedVat, DOC_TVA).
 QString proratedVatSql(const QString &alias = QString());
 
-// The amount a BONS row owes with its stamp, before what was paid:
+// What the row owes with its stamp, before what was paid (DOC_DUE):
 // MONT_HT_BRUT - MONT_REMISE - MONT_ESCOM + prorated VAT - ESCTTC + TIMBRE, nulls as 0.
 QString dueSql(const QString &alias = QString());
+
+// What remains owed: dueSql less MONT_P.
+QString owedSql(const QString &alias = QString());
+
+// The same in C++, for a row read from the database.
+Money dueAmount(Money gross, Money lineDiscounts, Money discount, Money vat, Money discountOnTotal, Money stamp);
 
 } // namespace gc::core

@@ -89,13 +89,14 @@ void statementRow(const Dataset &ds, bool running)
     setMoney(ds, "MONT_HT", ht);
     const Money tva2 = proratedVat(montTva, brut - montRemise, montEscom);
     setMoney(ds, "MONT_TVA2", tva2);
-    const Money timbre = num(ds, tbl::Bons::Timbre);
-    setMoney(ds, "MONT_TT0", ht + tva2 + timbre);
-    const Money ttc = ht + tva2 + timbre - num(ds, tbl::Bons::Escttc);
+    const Money timbre = num(ds, tbl::Bons::Timbre), escttc = num(ds, tbl::Bons::Escttc);
+    // What the row owes, and what remains of it, as the party's balance counts them.
+    const Money ttc = dueAmount(brut, montRemise, montEscom, montTva, escttc, timbre);
+    setMoney(ds, "MONT_TT0", ttc + escttc);
     setMoney(ds, "MONT_TTC", ttc);
     setMoney(ds, "MONT_NET", ttc);
     if (document)
-        setMoney(ds, "MONT_IP", brut - montRemise + montTva - montP);
+        setMoney(ds, "MONT_IP", ttc - montP);
     const QDate date = val(ds, tbl::Bons::BonDate).toDate();
     fld(ds, "DTecheance").setAsDate(echeance < 1 ? date : date.addDays(echeance));
     if (tp > DocKind::Purchase)

@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/company.h"
 #include "core/data.h"
+#include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "core/screens/passe.h"
 #include "core/session/loginstate.h"
@@ -374,11 +375,11 @@ void EntryScreen::setUpBalance()
     TR_BONS_ = std::make_unique<Dataset>(QStringLiteral("TR_BONS"), this);
     Dataset &b = *TR_BONS_;
     b.setConnection(&data().FBConnection1);
-    const QString sum =
-        traits_.balanceWithEscTtc
-            ? QStringLiteral(
-                "(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC)")
-            : QStringLiteral("(SELECT SUM(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P)");
+    // What each row still owes, as the party's account counts it (the VAT after the settlement
+    // discount); some screens leave the discount on the total out.
+    const QString sum = QStringLiteral("(SELECT SUM(%1%2)")
+                            .arg(gc::core::owedSql(QStringLiteral("F.")),
+                                 traits_.balanceWithEscTtc ? QString() : QStringLiteral("+COALESCE(F.ESCTTC,0)"));
     b.addSql(QStringLiteral("SELECT T.TIERE_ID,T.TR,"));
     b.addSql(sum);
     // TP 1: purchases (DocKind::Purchase); 2 to 9: sales, counter tickets, annex transfers.

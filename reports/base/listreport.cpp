@@ -50,17 +50,6 @@ void showComposite(gc::report::CompositeReport &report, int modalResult)
         reportOutput().previewComposite(report);
 }
 
-gc::Money vatAfterCashDiscount(gc::Money vat, gc::Money gross, gc::Money tradeDiscount, gc::Money cashDiscount)
-{
-    if (cashDiscount.isZero())
-        return vat;
-    const gc::Money base = gross - tradeDiscount;
-    if (base.isZero())
-        return gc::Money();
-    return gc::Money::fromLongDouble(vat.toLongDouble()
-                                     - vat.toLongDouble() / base.toLongDouble() * cashDiscount.toLongDouble());
-}
-
 // ---- The form ----
 
 ReportForm::ReportForm(gc::core::TData1 &data)

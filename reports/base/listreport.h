@@ -295,7 +295,4 @@ QString optionsText(int liv, bool invoiced, bool vers = false);
 // A date as the filters and labels write it.
 inline QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The VAT after cash discount, on one document or on summed columns.
-gc::Money vatAfterCashDiscount(gc::Money vat, gc::Money gross, gc::Money tradeDiscount, gc::Money cashDiscount);
-
 } // namespace gc::reports

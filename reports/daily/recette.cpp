@@ -4,6 +4,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/dueamount.h"
 #include "core/rules/treasury.h"
 #include "core/schema/columns.h"
 #include "platform/db/field.h"
@@ -25,32 +26,35 @@ using gc::db::Dataset;
 using gc::db::Value;
 
 namespace {
-const QString kFact = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA");
-const QString kIp = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM+MONT_TVA-MONT_P");
-
 // TP: 1 purchase, 2 wholesale sale, 3 counter ticket (DocKind); RG: 0 a document, 1 a payment;
 // REG_ID (PaymentMode): 1 on credit, 2 cash and 5 deposit (the till), 3 cheque and 4 transfer (the bank).
+// A document counts what it owes as its account does (dueSql: the VAT after the settlement
+// discount, less ESCTTC, with the stamp): MONT_FACT what it owes, MONT_IP what remains owed,
+// MONT_P what was paid. The wholesale sales count without their stamp, which the "Timbre :" row
+// shows on its own: so every row adds up to its Total and every column to its "TOTAL".
 struct Group {
     const char *name;
     const char *condition;
     bool fact, ip, p;
+    bool stampApart; // MONT_FACT and MONT_P without the stamp, TIMBRE beside them
 };
 const Group kGroups[] = {
-    {"Ven_Esp", "TP=2 AND RG=0 AND REG_ID IN (2,5)", true, true, true},
-    {"Ven_Chq", "TP=2 AND RG=0 AND REG_ID IN (3,4)", true, true, true},
-    {"Ven_TERM", "TP=2 AND RG=0 AND REG_ID=1", true, true, true},
-    {"Ventes", "TP=2 AND RG=0", true, true, true},
-    {"Ach_Esp", "TP=1 AND RG=0 AND REG_ID IN (2,5)", true, true, true},
-    {"Ach_Chq", "TP=1 AND RG=0 AND REG_ID IN (3,4)", true, true, true},
-    {"Ach_Term", "TP=1 AND RG=0 AND REG_ID=1", true, true, true},
-    {"Achats", "TP=1 AND RG=0", true, true, true},
-    {"Reg_VenE", "RG=1 AND TP=2 AND REG_ID IN (2,5)", false, false, true},
-    {"Reg_VenC", "RG=1 AND TP=2 AND REG_ID IN (3,4)", false, false, true},
-    {"Reg_Ven", "RG=1 AND TP=2", false, false, true},
-    {"Reg_achE", "RG=1 AND TP=1 AND REG_ID IN (2,5)", false, false, true},
-    {"Reg_achC", "RG=1 AND TP=1 AND REG_ID IN (3,4)", false, false, true},
-    {"Reg_ach", "RG=1 AND TP=1", false, false, true},
-    {"Details", "TP=3", true, false, true},
+    {"Ven_Esp", "TP=2 AND RG=0 AND REG_ID IN (2,5)", true, true, true, true},
+    {"Ven_Chq", "TP=2 AND RG=0 AND REG_ID IN (3,4)", true, true, true, true},
+    {"Ven_TERM", "TP=2 AND RG=0 AND REG_ID=1", true, true, true, true},
+    // The opening balances (REG_ID 0) are no sales or purchases of the day.
+    {"Ventes", "TP=2 AND RG=0 AND REG_ID<>0", true, true, true, true},
+    {"Ach_Esp", "TP=1 AND RG=0 AND REG_ID IN (2,5)", true, true, true, false},
+    {"Ach_Chq", "TP=1 AND RG=0 AND REG_ID IN (3,4)", true, true, true, false},
+    {"Ach_Term", "TP=1 AND RG=0 AND REG_ID=1", true, true, true, false},
+    {"Achats", "TP=1 AND RG=0 AND REG_ID<>0", true, true, true, false},
+    {"Reg_VenE", "RG=1 AND TP=2 AND REG_ID IN (2,5)", false, false, true, false},
+    {"Reg_VenC", "RG=1 AND TP=2 AND REG_ID IN (3,4)", false, false, true, false},
+    {"Reg_Ven", "RG=1 AND TP=2", false, false, true, false},
+    {"Reg_achE", "RG=1 AND TP=1 AND REG_ID IN (2,5)", false, false, true, false},
+    {"Reg_achC", "RG=1 AND TP=1 AND REG_ID IN (3,4)", false, false, true, false},
+    {"Reg_ach", "RG=1 AND TP=1", false, false, true, false},
+    {"Details", "TP=3", true, false, true, false},
 };
 
 QString fmt(const Value &v) { return v.isNull() ? QString() : v.toMoney().format(kAmountWide); }
@@ -69,9 +73,10 @@ void listingFields(Dataset &ds, bool rows)
         auto m = [&d](const char *f) { return d.fieldByName(QString::fromLatin1(f)).asMoney(); };
         const Money ht = m(tbl::Bons::MontHtBrut) - m(tbl::Bons::MontRemise) - m(tbl::Bons::MontEscom);
         d.fieldByName(QStringLiteral("MONT_HT")).setAsMoney(ht);
-        d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m(tbl::Bons::MontTva) + ht);
+        // What the document owes, stamp included, as its account counts it (the query's DUE).
+        d.fieldByName(QStringLiteral("MONT_TTC")).setAsMoney(m("DUE"));
         if (!rows || d.fieldByName(tbl::Bons::Rg).value().toInt() == 0)
-            d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m(tbl::Bons::MontTva) + ht - m(tbl::Bons::MontP));
+            d.fieldByName(QStringLiteral("MONT_IP")).setAsMoney(m("DUE") - m(tbl::Bons::MontP));
         if (rows) {
             // A payment's number meets a sale's: each says what it is.
             auto i = [&d](const char *f) { return int(d.fieldByName(QString::fromLatin1(f)).value().toInt()); };
@@ -100,19 +105,25 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
 {
     DailyFigures f;
     QStringList cols, keys;
+    const QString due = gc::core::dueSql(), owed = gc::core::owedSql();
     for (const Group &g : kGroups) {
         const QString c = QString::fromLatin1(g.condition), n = QString::fromLatin1(g.name);
+        const QString apart = g.stampApart ? QStringLiteral("-COALESCE(TIMBRE,0)") : QString();
         if (g.fact) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, kFact);
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2%3 END)").arg(c, due, apart);
             keys << n + QStringLiteral(".MONT_FACT");
         }
         if (g.ip) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, kIp);
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, owed);
             keys << n + QStringLiteral(".MONT_IP");
         }
         if (g.p) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_P END)").arg(c);
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_P%2 END)").arg(c, apart);
             keys << n + QStringLiteral(".MONT_P");
+        }
+        if (g.stampApart) {
+            cols << QStringLiteral("SUM(CASE WHEN %1 THEN TIMBRE END)").arg(c);
+            keys << n + QStringLiteral(".TIMBRE");
         }
     }
     cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)");
@@ -163,22 +174,21 @@ DailyTotals DailyTotals::compute(const DailyFigures &f, Money s)
 {
     auto m = [&f](const char *k) { return f.money(QString::fromLatin1(k)); };
     DailyTotals t;
-    // The paid amount of a sale holds its stamp duty: the stamp is not added a second time.
-    t.Entree1 = s + m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P");
+    // Each total is the sum of the cells of its column (the opening balance in the cash column
+    // only). The wholesale sales' cells are without their stamp, which the "Timbre :" row adds:
+    // the cash column holds what the drawer received.
+    t.Entree1 = s + m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Timbre.TIMBRE");
     t.Sortie1 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS");
     t.Caisse_FIN = t.Entree1 - t.Sortie1;
     t.Entree2 = m("Ven_Chq.MONT_P") + m("Reg_VenC.MONT_P");
     t.Sortie2 = m("Ach_Chq.MONT_P") + m("Reg_achC.MONT_P") + m("FraisC.FRAIS");
     t.Caisse2 = t.Entree2 - t.Sortie2;
-    t.Entree3 = m("Ven_TERM.MONT_IP");
-    t.Sortie3 = m("Ach_Term.MONT_IP");
-    t.Caisse3 = m("Ven_TERM.MONT_FACT") - m("Ach_Term.MONT_FACT");
-    t.Entree4 = m("Ven_Esp.MONT_P") + m("Reg_VenE.MONT_P") + m("Details.MONT_P") + m("Ven_Chq.MONT_P")
-                + m("Reg_VenC.MONT_P") + m("Ven_TERM.MONT_IP");
-    t.Sortie4 = m("Ach_Esp.MONT_P") + m("Reg_achE.MONT_P") + m("FraisE.FRAIS") + m("Ach_Chq.MONT_P")
-                + m("Reg_achC.MONT_P") + m("FraisC.FRAIS") + m("Ach_Term.MONT_IP");
-    t.Caisse4 = (m("Ventes.MONT_FACT") + m("Reg_Ven.MONT_P") + m("Timbre.TIMBRE") + m("Details.MONT_FACT"))
-                - (m("Achats.MONT_FACT") + m("Reg_ach.MONT_P") + m("Frais.FRAIS"));
+    t.Entree3 = m("Ven_TERM.MONT_FACT");
+    t.Sortie3 = m("Ach_Term.MONT_FACT");
+    t.Caisse3 = t.Entree3 - t.Sortie3;
+    t.Entree4 = m("Ventes.MONT_FACT") + m("Reg_Ven.MONT_P") + m("Details.MONT_FACT") + m("Timbre.TIMBRE");
+    t.Sortie4 = m("Achats.MONT_FACT") + m("Reg_ach.MONT_P") + m("Frais.FRAIS");
+    t.Caisse4 = t.Entree4 - t.Sortie4;
     t.b3 = m("Benif1.BENIF") + m("Benif2.BENIF") - m("Frais.FRAIS");
     return t;
 }
@@ -199,8 +209,10 @@ const std::vector<RecapRow> &recapRows()
         {QStringLiteral("Ventes en Détails"),
          QStringLiteral("Ventes en Détails"),
          {QStringLiteral("Details.MONT_P"), {}, {}, QStringLiteral("Details.MONT_FACT")}},
-        // The stamp of a cash sale is in its paid amount already: it shows in the Total column only.
-        {QStringLiteral("Timbre :"), QStringLiteral("Timbre :"), {{}, {}, {}, QStringLiteral("Timbre.TIMBRE")}},
+        // The stamp of the wholesale sales, paid in cash.
+        {QStringLiteral("Timbre :"),
+         QStringLiteral("Timbre :"),
+         {QStringLiteral("Timbre.TIMBRE"), {}, {}, QStringLiteral("Timbre.TIMBRE")}},
         {QStringLiteral("TOTAL Entrées :"),
          QStringLiteral("TOTAL Entrées :"),
          {QStringLiteral("Entree1"), QStringLiteral("Entree2"), QStringLiteral("Entree3"), QStringLiteral("Entree4")}},
@@ -331,20 +343,21 @@ TRecette1::~TRecette1()
 void TRecette1::setUpQueries()
 {
     const QString rows = QStringLiteral(
-        "select B.*, T.Societe from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where %1 and B.TP=:TP "
+        "select B.*, T.Societe, %3 AS DUE from BONS B INNER JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID Where %1 and B.TP=:TP "
         "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2 ORDER BY B.BON_DATE, B.TP, B.BON_NUM");
     const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(*ctx_.data);
     const QString own = privacy.andCondition(QStringLiteral("B"));
-    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), own));
-    GROS1.setSql(
-        rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own)); // 0: PaymentMode::Balance
+    const QString due = gc::core::dueSql(QStringLiteral("B."));
+    GROS0.setSql(rows.arg(QStringLiteral("B.RG=0"), own, due));
+    GROS1.setSql(rows.arg(QStringLiteral("B.RG=1"), QStringLiteral(" AND B.REG_ID<>0") + own,
+                          due)); // 0: PaymentMode::Balance
     const QString sums = QStringLiteral(
         "select SUM(B.MONT_HT_BRUT) AS MONT_HT_BRUT, SUM(B.MONT_TVA) AS MONT_TVA, SUM(B.MONT_REMISE) AS MONT_REMISE, "
-        "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P from BONS B Where %1B.TP=:TP "
+        "SUM(B.MONT_ESCOM) AS MONT_ESCOM, SUM(B.MONT_P) AS MONT_P, SUM(%3) AS DUE from BONS B Where %1B.TP=:TP "
         "AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2)%2");
-    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND "), own));
-    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND "), own));
-    SUMS.setSql(sums.arg(QString(), own));
+    SUMS0.setSql(sums.arg(QStringLiteral("B.RG=0 AND "), own, due));
+    SUMS1.setSql(sums.arg(QStringLiteral("B.RG=1 AND "), own, due));
+    SUMS.setSql(sums.arg(QString(), own, due));
     for (Dataset *d : {&GROS0, &GROS1, &SUMS0, &SUMS1, &SUMS}) {
         d->setConnection(&ctx_.data->FBConnection1);
         d->setTransaction(tx_.get());
@@ -650,9 +663,6 @@ void TRecetteE1::fill(const TRecette1 &screen, const QString &userName)
             QString text;
             if (name == QLatin1String("Solde00"))
                 text = fmt(Money::fromLongDouble(screen.Solde00->value()));
-            else if (name == QLatin1String("Details_MONT_FACT"))
-                text =
-                    fmt(screen.figures().value(QStringLiteral("Details.MONT_P"))); // the journal prints the paid amount
             else if (QLabel *l = screen.cell(name))
                 text = l->text();
             if (name == QLatin1String("Caisse_FIN"))
@@ -822,9 +832,15 @@ TRAPORT1::TRAPORT1(gc::core::TData1 &data, TRecette1 &screen) : ReportForm(data)
     auto v = [&f](const char *key) { return fmt(f.value(QString::fromLatin1(key))); };
     QString cashF, cashP, chqF, chqP, termF, termP;
     if (tp == DocKind::Sale) {
-        cashF = v("Ven_Esp.MONT_FACT"), cashP = v("Ven_Esp.MONT_P"), chqF = v("Ven_Chq.MONT_FACT"),
-        chqP = v("Ven_Chq.MONT_P");
-        termF = v("Ven_TERM.MONT_FACT"), termP = QStringLiteral("0.00");
+        // The listing's lines carry their stamp: so do its totals by means of payment.
+        auto withStamp = [&f](const char *group, const char *field) {
+            const QString g = QString::fromLatin1(group);
+            const Value a = f.value(g + QLatin1Char('.') + QLatin1String(field));
+            return a.isNull() ? QString() : fmt(a.toMoney() + f.money(g + QStringLiteral(".TIMBRE")));
+        };
+        cashF = withStamp("Ven_Esp", "MONT_FACT"), cashP = withStamp("Ven_Esp", "MONT_P"),
+        chqF = withStamp("Ven_Chq", "MONT_FACT"), chqP = withStamp("Ven_Chq", "MONT_P");
+        termF = withStamp("Ven_TERM", "MONT_FACT"), termP = QStringLiteral("0.00");
     } else if (tp == DocKind::Purchase) {
         cashF = v("Ach_Esp.MONT_FACT"), cashP = v("Ach_Esp.MONT_P"), chqF = v("Ach_Chq.MONT_FACT"),
         chqP = v("Ach_Chq.MONT_P");

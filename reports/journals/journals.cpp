@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "platform/db/field.h"
 
@@ -99,18 +100,6 @@ void onRows(Dataset &ds, std::vector<const char *> names, std::function<void(Dat
     ds.onCalcFields = [fields, calc = std::move(calc)](Dataset &d) { calc(d, *fields); };
 }
 
-// MONT_TVA2 and MONT_TTC of a totals row: the VAT after cash discount on the summed columns.
-enum TotalsField { tMontTva, tMontHtBrut, tMontRemise, tMontEscom, tMontHt, tMontTva2, tMontTtc, tCount };
-const char *const kTotalsNames[] = {"MONT_TVA", "MONT_HT_BRUT", "MONT_REMISE", "MONT_ESCOM",
-                                    "MONT_HT",  "MONT_TVA2",    "MONT_TTC"};
-void totalsCalcFields(Dataset &ds, RowFields &f)
-{
-    const gc::Money tva2 =
-        vatAfterCashDiscount(f.m(ds, tMontTva), f.m(ds, tMontHtBrut), f.m(ds, tMontRemise), f.m(ds, tMontEscom));
-    f.setM(ds, tMontTva2, tva2);
-    f.setM(ds, tMontTtc, f.m(ds, tMontHt) + tva2);
-}
-
 } // namespace
 
 // ---- TJour1 / TJour21 ----
@@ -153,7 +142,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
            [counter](Dataset &d, RowFields &f) {
                const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
                const gc::Money ht = brut - remise - escom;
-               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, remise, escom);
+               const gc::Money tva2 = gc::core::proratedVat(f.m(d, Tva), brut - remise, escom);
                f.setM(d, RemiseOut, counter ? remise : remise + escom);
                f.setM(d, Ht, ht);
                f.setM(d, Tva2, tva2);
@@ -360,9 +349,8 @@ Cell named(const QString &col, const QString &e, const QString &mask, const QStr
 QString paymentModeTotalsSql(const QString &columns, const char *ttc, const QString &where)
 {
     return QStringLiteral("select M.REG_ID, M.LIBELET, ") + columns
-           + QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) +sum(B.mont_tva)+sum(B.timbre) as ")
-           + QLatin1String(ttc) + QStringLiteral(" from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP ")
-           + where;
+           + QStringLiteral("sum(%1) as ").arg(gc::core::dueSql(QStringLiteral("B."))) + QLatin1String(ttc)
+           + QStringLiteral(" from MODE_REG M, BONS B Where (M.REG_ID=B.REG_ID) AND B.TP=:TP ") + where;
 }
 } // namespace
 
@@ -388,7 +376,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
                         "sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as MONT_HT, sum(B.mont_tva) as MONT_TVA, "
                         "sum(B.mont_p) as MONT_P, Sum(B.MONT_ESCOM) as MONT_ESCOM, Sum(B.MONT_REMISE) as MONT_REMISE, "
                         "Sum(B.MONT_HT_BRUT) as MONT_HT_BRUT, sum(B.timbre) as tmb, "
-                        "sum(B.ESCTTC) as ESCTTC, "),
+                        "sum(B.ESCTTC) as ESCTTC, sum(%1) as VAT, sum(%2) as DUE, ")
+                        .arg(gc::core::proratedVatSql(QStringLiteral("B.")), gc::core::dueSql(QStringLiteral("B."))),
                     "sttc",
                     QStringLiteral("AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0")
                         + gc::core::SalesPrivacy::of(data).andCondition(QStringLiteral("B"))))),
@@ -412,8 +401,8 @@ TJourR1::TJourR1(gc::core::TData1 &data)
                // included: what its payments settle, so that a document paid in full owes nothing.
                const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
                const gc::Money ht = brut - remise - escom;
-               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, remise, escom);
-               const gc::Money ttc = ht + tva2 + f.m(d, Timbre) - f.m(d, EscTtc);
+               const gc::Money ttc =
+                   gc::core::dueAmount(brut, remise, escom, f.m(d, Tva), f.m(d, EscTtc), f.m(d, Timbre));
                f.setM(d, Ht, ht);
                f.setM(d, Ttc, ttc);
                f.setM(d, Ip, ttc.isZero() ? gc::Money() : ttc - f.m(d, Paid));
@@ -421,14 +410,12 @@ TJourR1::TJourR1(gc::core::TData1 &data)
            });
     for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
-    enum { Tmb = tCount, ModeEscTtc, ModeIp, ModePaid };
-    std::vector<const char *> modeNames(std::begin(kTotalsNames), std::end(kTotalsNames));
-    modeNames.insert(modeNames.end(), {"TMB", "ESCTTC", "MONT_IP", "MONT_P"});
-    onRows(IBCQuery1, modeNames, [](Dataset &d, RowFields &f) {
-        totalsCalcFields(d, f);
-        // The mode's documents with their stamp duty, as its lines and the sales journal count them.
-        f.setM(d, tMontTtc, f.m(d, tMontTtc) + f.m(d, Tmb) - f.m(d, ModeEscTtc));
-        f.setM(d, ModeIp, f.m(d, tMontTtc) - f.m(d, ModePaid));
+    // A mode's total adds its documents' own figures, as its lines print them.
+    enum { Vat, Due, ModePaid, ModeVat, ModeTtc, ModeIp };
+    onRows(IBCQuery1, {"VAT", "DUE", "MONT_P", "MONT_TVA2", "MONT_TTC", "MONT_IP"}, [](Dataset &d, RowFields &f) {
+        f.setM(d, ModeVat, f.m(d, Vat));
+        f.setM(d, ModeTtc, f.m(d, Due));
+        f.setM(d, ModeIp, f.m(d, Due) - f.m(d, ModePaid));
     });
 }
 
@@ -514,7 +501,8 @@ TJourG1::TJourG1(gc::core::TData1 &data)
       REGIONS(query(QStringLiteral("REGIONS"),
                     paymentModeTotalsSql(
                         QStringLiteral("sum(B.Mont_ht_brut-B.Mont_remise-B.Mont_ESCOM) as SHT, "
-                                       "sum(B.mont_tva) as STVA, sum(B.timbre) as TMB, "),
+                                       "sum(%1) as STVA, sum(B.timbre) as TMB, ")
+                            .arg(gc::core::proratedVatSql(QStringLiteral("B."))),
                         "STTC",
                         QStringLiteral("AND B.RG=0 AND (B.BON_DATE>=:dt1) And (B.BON_DATE<=:dt2) AND B.REG_ID<>0 "
                                        "AND B.LIVRED<>0%1 Group By M.REG_ID, M.LIBELET")
@@ -526,17 +514,18 @@ TJourG1::TJourG1(gc::core::TData1 &data)
     VENTES.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP"})
         VENTES.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
-    enum { Remise, Escom, Brut, Tva, Timbre, Bought, Paid, RemiseOut, Ht, Tva2, Ttc, Margin, Ip, Mode, Reg };
+    enum { Remise, Escom, Brut, Tva, Timbre, EscTtc, Bought, Paid, RemiseOut, Ht, Tva2, Ttc, Margin, Ip, Mode, Reg };
     onRows(VENTES,
            {tbl::Bons::MontRemise, tbl::Bons::MontEscom, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre,
-            tbl::Bons::MontAch, tbl::Bons::MontP, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "BENIFICE", "MONT_IP",
-            "MODE_REG", tbl::Bons::RegId},
+            tbl::Bons::Escttc, tbl::Bons::MontAch, tbl::Bons::MontP, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC",
+            "BENIFICE", "MONT_IP", "MODE_REG", tbl::Bons::RegId},
            [this](Dataset &d, RowFields &f) {
                const gc::Money brut = f.m(d, Brut);
                const gc::Money remise = f.m(d, Remise) + f.m(d, Escom);
                const gc::Money ht = brut - remise;
-               const gc::Money tva2 = vatAfterCashDiscount(f.m(d, Tva), brut, f.m(d, Remise), f.m(d, Escom));
-               const gc::Money ttc = ht + tva2 + f.m(d, Timbre);
+               const gc::Money tva2 = gc::core::proratedVat(f.m(d, Tva), brut - f.m(d, Remise), f.m(d, Escom));
+               const gc::Money ttc = gc::core::dueAmount(brut, f.m(d, Remise), f.m(d, Escom), f.m(d, Tva),
+                                                         f.m(d, EscTtc), f.m(d, Timbre));
                f.setM(d, RemiseOut, remise);
                f.setM(d, Ht, ht);
                f.setM(d, Tva2, tva2);

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "platform/db/transaction.h"
 #include "platform/report/band.h"
@@ -16,11 +17,6 @@ using gc::db::Value;
 using gc::report::MemoryData;
 
 namespace {
-
-// The amount of a statement row: gross less discounts, plus tax and stamp duty.
-const char *kAmountOf = "(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM-F.ESCTTC+F.MONT_TVA+F.TIMBRE)";
-// The same without the cash discount on the total (the two-sided totals).
-const char *kAmountNoEscTtc = "(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE)";
 
 // The headers of `columns` as a line (a block's own column header).
 Line headerLine(const QString &name, const std::vector<Column> &columns, const QString &prefix)
@@ -95,7 +91,8 @@ TRegsCLFR1::TRegsCLFR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QSt
 void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to,
                       const QDate &today)
 {
-    const QString amount = QString::fromLatin1(kAmountOf);
+    // The amount of a statement row, as its line and the party's account count it.
+    const QString amount = gc::core::dueSql(QStringLiteral("F."));
     // Opening line: each side's rows before the first day and its opening-balance rows dated on it.
     const QString before = QStringLiteral("(F.BON_DATE < :DT OR (F.REG_ID = 0 AND F.BON_DATE = :DT))");
     const QString openingOn = QStringLiteral("(F.REG_ID = 0 AND F.BON_DATE = :DT)"); // 0: PaymentMode::Balance
@@ -132,8 +129,9 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
     rcc_->addRow(rccRow);
     rcc.close();
 
-    // Totals up to today.
-    const QString whole = QString::fromLatin1(kAmountNoEscTtc);
+    // Totals up to today, on the rows' own amounts (the discount on the total taken off, as the
+    // running balance takes it), so that the last balance and the totals' agree.
+    const QString whole = amount;
     gc::db::Dataset &rtt = query(
         QStringLiteral("RTT"),
         QStringLiteral(

@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/rules/dueamount.h"
 #include "core/rules/partyaccount.h"
 #include "core/schema/columns.h"
 #include "platform/db/statement.h"
@@ -29,8 +30,6 @@ using gc::db::Value;
 using gc::report::MemoryData;
 
 namespace {
-// Amount with tax and stamp duty, less the discounts and what was paid.
-const char *kOwed = "F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM+F.MONT_TVA+F.TIMBRE-F.MONT_P-F.ESCTTC";
 
 bool keeps(Debtors which, PartyRole tr, const Money &soldes00)
 {
@@ -61,14 +60,15 @@ TCliDT1::TCliDT1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLi
 
 void TCliDT1::open(const QDate &date, Debtors which)
 {
+    // What each row still owes, as the party's account counts it.
+    const QString owed = gc::core::owedSql(QStringLiteral("F."));
     const QString sum =
         QStringLiteral("(SELECT SUM(%1) FROM BONS F WHERE F.TIERE_ID = T.TIERE_ID AND %2 AND F.BON_DATE <= :DT)");
-    gc::db::Dataset &q =
-        query(QStringLiteral("CCTIERS"),
-              QStringLiteral("SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, %1 AS DETTE, %2 AS CREANCE "
-                             "FROM TIERS T WHERE T.TIERE_ID > 0 ORDER BY T.SOCIETE")
-                  .arg(sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP = 1")),
-                       sum.arg(QLatin1String(kOwed), QStringLiteral("F.TP > 1 AND F.TP < 10"))));
+    gc::db::Dataset &q = query(
+        QStringLiteral("CCTIERS"),
+        QStringLiteral("SELECT T.TIERE_ID, T.TR, T.SOCIETE, T.ADRESSE, %1 AS DETTE, %2 AS CREANCE "
+                       "FROM TIERS T WHERE T.TIERE_ID > 0 ORDER BY T.SOCIETE")
+            .arg(sum.arg(owed, QStringLiteral("F.TP = 1")), sum.arg(owed, QStringLiteral("F.TP > 1 AND F.TP < 10"))));
     q.setParam(QStringLiteral("DT"), date);
     q.setFetchAll(true);
     q.open();
@@ -219,9 +219,6 @@ void TRp1::BitBtn1Click()
 namespace gc::reports {
 
 namespace {
-// The amount of a statement row: gross less discounts, plus tax and stamp duty.
-const char *kAmountOf = "(F.MONT_HT_BRUT-F.MONT_REMISE-F.MONT_ESCOM-F.ESCTTC+F.MONT_TVA+F.TIMBRE)";
-
 Cell centred(Cell c)
 {
     c.centre = true;
@@ -234,7 +231,8 @@ TRegs1::TRegs1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QStringLite
 
 void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from, const QDate &to, const QDate &today)
 {
-    const QString amount = QString::fromLatin1(kAmountOf);
+    // The amount of a statement row, as its line and the party's account count it.
+    const QString amount = gc::core::dueSql(QStringLiteral("F."));
     // Opening line at the first day: rows before it, and the opening-balance rows dated on it
     // (REG_ID 0, PaymentMode::Balance).
     gc::db::Dataset &rcc = query(
@@ -265,7 +263,7 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
         QStringLiteral("RTT"),
         QStringLiteral("SELECT SUM(%1) AS MONT_TTC, SUM(F.MONT_P) AS MONT_P, "
                        "SUM(CASE WHEN F.TP = 1 THEN %1 - F.MONT_P ELSE 0 END) AS DETTE, "
-                       "SUM(CASE WHEN F.TP = 2 THEN %1 - F.MONT_P ELSE 0 END) AS CREANCE, "
+                       "SUM(CASE WHEN F.TP BETWEEN 2 AND 9 THEN %1 - F.MONT_P ELSE 0 END) AS CREANCE, "
                        "SUM(COALESCE(F.SUB_TOTAL1, 0)) AS SUB_TOTAL1, SUM(COALESCE(F.SUB_TOTAL2, 0)) AS SUB_TOTAL2, "
                        "SUM(COALESCE(F.SUB_TOTAL3, 0)) AS SUB_TOTAL3, SUM(COALESCE(F.MONT_P2, 0)) AS MONT_P2 "
                        "FROM BONS F WHERE F.TIERE_ID = :T AND F.TP < 10 AND F.BON_DATE <= :DT")
@@ -576,6 +574,7 @@ TPrnDlg31::TPrnDlg31(QWidget *parent) : gc::ui::Form(parent)
     CHR = ui.CHR;
     Benif = ui.Benif;
     RP = ui.RP;
+    RP->hide(); // no monthly recap statement exists: the choice is not offered
     Tout = ui.Tout;
     cmt = ui.cmt;
     cdt = ui.cdt;

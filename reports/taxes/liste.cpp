@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -16,18 +17,23 @@ using gc::db::Value;
 
 namespace {
 // The parties' documents of `kind` over the period, a private user's own sales only (`own`).
+// A party's VAT is the sum of its documents' VAT after their settlement discount, each
+// rounded to the cent as the document stores and the journals print it (MONT_TVA2); its amount
+// with tax is its amount before tax and that VAT.
 QString listeSql(gc::core::DocKind kind, const QString &own)
 {
+    const QString vat = gc::core::proratedVatSql(QStringLiteral("d2."));
     return QStringLiteral(
                "SELECT DISTINCT COUNT(d1.TIERE_ID), d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,"
                "d1.MOB AS STRUCTURE, Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom) as Mont_ht, "
-               "Sum(d2.Mont_tva) as Mont_tva, Sum(d2.MONT_ESCOM) as MONT_ESCOM, Sum(d2.MONT_REMISE) as MONT_REMISE, "
-               "Sum(d2.MONT_HT_BRUT) as MONT_HT_BRUT, Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom+d2.Mont_tva) as Mont_ttc "
+               "Sum(d2.Mont_tva) as Mont_tva, Sum(%3) as MONT_TVA2, Sum(d2.MONT_ESCOM) as MONT_ESCOM, "
+               "Sum(d2.MONT_REMISE) as MONT_REMISE, Sum(d2.MONT_HT_BRUT) as MONT_HT_BRUT, "
+               "Sum(d2.Mont_ht_brut-d2.Mont_remise-d2.Mont_Escom+%3) as Mont_ttc "
                "FROM TIERS d1, BONS d2 WHERE (d2.TIERE_ID = d1.TIERE_ID) AND (d2.TP=%1) and (d2.reg_id<>0) "
                "AND (d2.BON_DATE>=:DT1) AND (d2.BON_DATE<=:DT2)%2 "
                "GROUP BY d1.TIERE_ID, d1.Societe,d1.ADRESSE,d1.RC, d1.NIF, d1.ART,d1.NIS,d1.ACTIVITE,d1.MOB")
         .arg(code(kind))
-        .arg(own);
+        .arg(own, vat);
 }
 
 Cell at(int left, int width, const QString &t, const QString &expr = {}, const QString &name = {})
@@ -92,12 +98,10 @@ void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
         const QString adresse = v(tbl::Tiers::Adresse).toString(), activite = v(tbl::Tiers::Activite).toString();
         const QString adresseActivite =
             activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
-        const gc::Money tva2 =
-            vatAfterCashDiscount(m("MONT_TVA"), m("MONT_HT_BRUT"), m("MONT_REMISE"), m("MONT_ESCOM"));
         rows_->addRow({n, n, v(tbl::Tiers::Societe), v(tbl::Tiers::Adresse), v(tbl::Tiers::Activite), adresseActivite,
                        v("STRUCTURE"), v(tbl::Tiers::Rc), v(tbl::Tiers::Nif), v(tbl::Tiers::Art), v(tbl::Tiers::Nis),
-                       v("MONT_HT"), v("MONT_TVA"), tva2, v("MONT_ESCOM"), v("MONT_REMISE"), v("MONT_HT_BRUT"),
-                       v("MONT_TTC")});
+                       v("MONT_HT"), v("MONT_TVA"), m("MONT_TVA2"), v("MONT_ESCOM"), v("MONT_REMISE"),
+                       v("MONT_HT_BRUT"), v("MONT_TTC")});
         totalHT_ += m("MONT_HT");
         totalTTC_ += m("MONT_TTC");
     }

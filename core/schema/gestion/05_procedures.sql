@@ -56,6 +56,41 @@ BEGIN
   RETURN S * Q * 0.01;
 END^
 
+/* ---- A document's figures ------------------------------------------------ */
+
+-- The one definition of what a BONS row's amounts come to, read by the triggers (BONS_BU,
+-- TR_MAJ_SOLDE), the balances (MAJ_SOLDE_T, MAJ_SLD) and the program's reports (the SQL of
+-- core/rules/dueamount.h, the same rule in C++ for the screens; a test holds the three equal).
+-- Nulls count as 0.
+
+-- The VAT after the document's settlement discount MONT_ESCOM: the VAT less its share of the
+-- discount, that share rounded to the cent once for the document. Without a discount or a base
+-- the VAT is whole.
+CREATE OR ALTER FUNCTION DOC_TVA (HT_BRUT NUMERIC(18,2), REMISE NUMERIC(18,2), ESCOM NUMERIC(18,2),
+                                  TVA NUMERIC(18,2))
+RETURNS NUMERIC(18,2)
+AS
+DECLARE VARIABLE V NUMERIC(18,2);
+DECLARE VARIABLE BASE NUMERIC(18,2);
+BEGIN
+  V = COALESCE(TVA, 0);
+  IF (COALESCE(ESCOM, 0) = 0) THEN RETURN V;
+  BASE = COALESCE(HT_BRUT, 0) - COALESCE(REMISE, 0);
+  IF (BASE = 0) THEN RETURN V;
+  RETURN V - MUL_DIV_ROUND(V, ESCOM, BASE);
+END^
+
+-- What the row owes, before what was paid: net amount before tax (gross less the line and
+-- document discounts), plus DOC_TVA, less the discount on the total ESCTTC, plus the stamp.
+CREATE OR ALTER FUNCTION DOC_DUE (HT_BRUT NUMERIC(18,2), REMISE NUMERIC(18,2), ESCOM NUMERIC(18,2),
+                                  TVA NUMERIC(18,2), ESCTTC NUMERIC(18,2), TIMBRE NUMERIC(18,2))
+RETURNS NUMERIC(18,2)
+AS
+BEGIN
+  RETURN COALESCE(HT_BRUT, 0) - COALESCE(REMISE, 0) - COALESCE(ESCOM, 0)
+         + DOC_TVA(HT_BRUT, REMISE, ESCOM, TVA) - COALESCE(ESCTTC, 0) + COALESCE(TIMBRE, 0);
+END^
+
 /* ---- Kept bookkeeping state ---------------------------------------------- */
 
 -- A bulk transaction changed the stock (S), cost (P) or balance (T) of ID
@@ -470,9 +505,8 @@ END^
 
 -- Receivable (sales side, kinds 2 to 9) and debt (purchase side, kinds 0
 -- and 1): amount with tax, less the ESCTTC discount, plus stamp duty, less
--- what was paid; payment rows count with their paid amount. The tax is the
--- document's total's: less its share of the document discount MONT_ESCOM,
--- rounded to the cent (as in BONS_BU).
+-- what was paid (DOC_DUE less MONT_P); payment rows count with their paid
+-- amount.
 -- The party's rows are reached through the index of BONS.TIERE_ID only:
 -- "TP + 0" keeps the kind index, which would read every row of the kinds,
 -- out of the plan (the same in MAJ_SLD).
@@ -483,18 +517,10 @@ DECLARE VARIABLE DT NUMERIC(16,2);
 BEGIN
   IF (COALESCE(:TIERE_ID, 0) <= 0) THEN EXIT;
   SELECT SUM(IIF(B.TP BETWEEN 2 AND 9,
-                 COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
-                 - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-                 - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
-                                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
-                 - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
+                 DOC_DUE(B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.ESCTTC, B.TIMBRE)
                  - COALESCE(B.MONT_P, 0), 0)),
          SUM(IIF(B.TP IN (0, 1),
-                 COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
-                 - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-                 - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
-                                  COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
-                 - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0)
+                 DOC_DUE(B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.ESCTTC, B.TIMBRE)
                  - COALESCE(B.MONT_P, 0), 0))
     FROM BONS B
    WHERE B.TIERE_ID = :TIERE_ID
@@ -581,11 +607,7 @@ BEGIN
       INTO :R;
     R = COALESCE(R, 0);
     FOR SELECT B.BON_ID,
-               COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)
-               - COALESCE(B.MONT_ESCOM, 0) + COALESCE(B.MONT_TVA, 0)
-               - COALESCE(MUL_DIV_ROUND(B.MONT_TVA, B.MONT_ESCOM,
-                                COALESCE(B.MONT_HT_BRUT, 0) - COALESCE(B.MONT_REMISE, 0)), 0)
-               - COALESCE(B.ESCTTC, 0) + COALESCE(B.TIMBRE, 0),
+               DOC_DUE(B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, B.MONT_TVA, B.ESCTTC, B.TIMBRE),
                COALESCE(B.MONT_P, 0), B.BON_DATE, B.ECHEANCE, B.OK
           FROM BONS B
          WHERE B.TIERE_ID = :V_TIERE_ID

@@ -137,35 +137,26 @@ END^
 /* ---- Documents and payment rows (BONS) ----------------------------------- */
 
 -- Stamp duty and amount paid.
--- T0 = gross - line discounts - document discount + tax; T = T0 - ESCTTC.
--- The tax is the one of the document's total: less its share of the document
--- (settlement) discount, rounded to the cent, so that a cash document is paid
--- exactly what it owes.
+-- T = what the document owes before its stamp (DOC_DUE without TIMBRE: the tax
+-- less its share of the settlement discount, rounded to the cent), so that a
+-- cash document is paid exactly what it owes.
 -- The stamp duty of a cash document is recomputed from its current amount
 -- every time; a cash credit note gets the stamp of its absolute amount,
 -- with its own sign, so that it cancels the stamp of the sale it reverses.
 CREATE OR ALTER TRIGGER BONS_BU FOR BONS
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
-DECLARE VARIABLE T0 NUMERIC(16,2);
 DECLARE VARIABLE T NUMERIC(16,2);
 DECLARE VARIABLE A NUMERIC(16,2);
 DECLARE VARIABLE TB NUMERIC(16,2);
 DECLARE VARIABLE ANNEE INTEGER;
 DECLARE VARIABLE RATE NUMERIC(15,2);
-DECLARE VARIABLE BASE NUMERIC(16,2);
-DECLARE VARIABLE TVA NUMERIC(16,2);
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GC_BULK') = '1') THEN EXIT;
 
   IF (NEW.REG_ID = 1) THEN NEW.MONT_P = 0;
 
-  BASE = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0);
-  TVA = COALESCE(NEW.MONT_TVA, 0);
-  IF (COALESCE(NEW.MONT_ESCOM, 0) <> 0 AND BASE <> 0) THEN
-    TVA = TVA - MUL_DIV_ROUND(TVA, NEW.MONT_ESCOM, BASE);
-  T0 = BASE - COALESCE(NEW.MONT_ESCOM, 0) + TVA;
-  T = T0 - COALESCE(NEW.ESCTTC, 0);
+  T = DOC_DUE(NEW.MONT_HT_BRUT, NEW.MONT_REMISE, NEW.MONT_ESCOM, NEW.MONT_TVA, NEW.ESCTTC, 0);
 
   IF (NEW.REG_ID = 2 AND NEW.RG = 0) THEN
   BEGIN
@@ -270,7 +261,7 @@ BEGIN
 END^
 
 -- Receivable and debt of the parties concerned by the row: what the row
--- owes (amount with tax, less ESCTTC, plus stamp duty, less what was paid;
+-- owes (DOC_DUE less what was paid;
 -- sales side for kinds 2 to 9, purchase side for kinds 0 and 1) is taken
 -- off for its old state and added for its new one. A bulk transaction only
 -- marks the parties it changed, for the next ordinary change to count.
@@ -306,22 +297,16 @@ BEGIN
   NDT = 0;
   IF (NOT INSERTING) THEN
   BEGIN
-    A = COALESCE(OLD.MONT_HT_BRUT, 0) - COALESCE(OLD.MONT_REMISE, 0)
-        - COALESCE(OLD.MONT_ESCOM, 0) + COALESCE(OLD.MONT_TVA, 0)
-        - COALESCE(MUL_DIV_ROUND(OLD.MONT_TVA, OLD.MONT_ESCOM,
-                         COALESCE(OLD.MONT_HT_BRUT, 0) - COALESCE(OLD.MONT_REMISE, 0)), 0)
-        - COALESCE(OLD.ESCTTC, 0) + COALESCE(OLD.TIMBRE, 0)
+    A = DOC_DUE(OLD.MONT_HT_BRUT, OLD.MONT_REMISE, OLD.MONT_ESCOM, OLD.MONT_TVA,
+                OLD.ESCTTC, OLD.TIMBRE)
         - COALESCE(OLD.MONT_P, 0);
     IF (OLD.TP BETWEEN 2 AND 9) THEN OCR = A;
     IF (OLD.TP IN (0, 1)) THEN ODT = A;
   END
   IF (NOT DELETING) THEN
   BEGIN
-    A = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)
-        - COALESCE(NEW.MONT_ESCOM, 0) + COALESCE(NEW.MONT_TVA, 0)
-        - COALESCE(MUL_DIV_ROUND(NEW.MONT_TVA, NEW.MONT_ESCOM,
-                         COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0)), 0)
-        - COALESCE(NEW.ESCTTC, 0) + COALESCE(NEW.TIMBRE, 0)
+    A = DOC_DUE(NEW.MONT_HT_BRUT, NEW.MONT_REMISE, NEW.MONT_ESCOM, NEW.MONT_TVA,
+                NEW.ESCTTC, NEW.TIMBRE)
         - COALESCE(NEW.MONT_P, 0);
     IF (NEW.TP BETWEEN 2 AND 9) THEN NCR = A;
     IF (NEW.TP IN (0, 1)) THEN NDT = A;
@@ -522,8 +507,8 @@ END^
 
 -- Amount paid of a side document paid at once (modes 2 to 4): what it owes, as
 -- the delivery-note screen counts its total: gross - line discounts - document
--- discount + tax less its share of that discount (rounded to the cent, as in
--- BONS_BU); a delivery note paid in cash adds its stamp duty, the whole part of
+-- discount + tax less its share of that discount (DOC_TVA, as in BONS_BU);
+-- a delivery note paid in cash adds its stamp duty, the whole part of
 -- 1 %, 1.5 % or 2 % of its amount by brackets (above 300, 30 000, 100 000),
 -- that amount counting 19 % of tax when the note has none.
 CREATE OR ALTER TRIGGER OTHERS_BU FOR OTHERS
@@ -540,9 +525,7 @@ BEGIN
   BEGIN
     BASE = COALESCE(NEW.MONT_HT_BRUT, 0) - COALESCE(NEW.MONT_REMISE, 0);
     ESCOM = COALESCE(NEW.MONT_ESCOM, 0);
-    TVA = COALESCE(NEW.MONT_TVA, 0);
-    IF (ESCOM <> 0 AND BASE <> 0) THEN
-      TVA = TVA - MUL_DIV_ROUND(TVA, ESCOM, BASE);
+    TVA = DOC_TVA(NEW.MONT_HT_BRUT, NEW.MONT_REMISE, NEW.MONT_ESCOM, NEW.MONT_TVA);
     NEW.MONT_P = BASE - ESCOM + TVA;
     IF (NEW.TP = 2 AND NEW.REG_ID = 2) THEN
     BEGIN

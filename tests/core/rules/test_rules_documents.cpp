@@ -614,6 +614,59 @@ TEST_F(Documents, ProgramAndDatabaseProrateTheVatAlike)
     }
 }
 
+// A document's figures have one definition: the folder's DOC_TVA and DOC_DUE, which the
+// triggers read, the SQL every report writes (proratedVatSql, dueSql, owedSql) and the C++ rule
+// of the screens give the same cents, nulls counting as 0.
+TEST_F(Documents, TheFiguresOfADocumentAreTheSameInTheFolderTheReportsAndTheProgram)
+{
+    struct Case {
+        const char *gross, *remise, *escom, *tva, *escttc, *timbre, *paid, *due;
+    } cases[] = {
+        {"1000", "0", "0", "190", "0", "12", "1202", "1202"},
+        {"1000", "100", "0", "171", "10", "0", "0", "1061"},
+        // A 1 % settlement discount on a large sale: the VAT after it, rounded once.
+        {"1380000000", "0", "13800000", "262200000", "0", "0", "1625778000", "1625778000"},
+        {"3703.71", "0", "200", "703.70", "0", "0", "0", "4169.41"},
+        {"-3703.71", "0", "-200", "-703.70", "0", "0", "0", "-4169.41"},    // a credit note
+        {"1", "0", "0.50", "0.01", "0", "0", "0", "0.50"},                  // a share of half a cent
+        {"0", "0", "50", "190", "0", "0", "0", "140"},                      // no base: VAT whole
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "300", "0"}, // a payment row
+        {"9999999999999.99", "0", "9876543210987.65", "1899999999999.99", "1000", "5", "0", "146913577929.68"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.gross ? c.gross : "null") + " " + (c.escom ? c.escom : "null"));
+        auto lit = [](const char *v) {
+            return v ? QStringLiteral("CAST(%1 AS NUMERIC(15,2))").arg(QLatin1String(v))
+                     : QStringLiteral("CAST(NULL AS NUMERIC(15,2))");
+        };
+        auto m = [](const char *v) { return v ? money(v) : Money(); };
+        const QString row =
+            QStringLiteral("(SELECT %1 AS MONT_HT_BRUT, %2 AS MONT_REMISE, %3 AS MONT_ESCOM, %4 AS MONT_TVA,"
+                           " %5 AS ESCTTC, %6 AS TIMBRE, %7 AS MONT_P FROM RDB$DATABASE) R")
+                .arg(lit(c.gross), lit(c.remise), lit(c.escom), lit(c.tva), lit(c.escttc), lit(c.timbre), lit(c.paid));
+        const Money due = money(c.due);
+        EXPECT_EQ(gc::core::dueAmount(m(c.gross), m(c.remise), m(c.escom), m(c.tva), m(c.escttc), m(c.timbre)), due);
+        const QString functions =
+            query(QStringLiteral("SELECT DOC_DUE(R.MONT_HT_BRUT, R.MONT_REMISE, R.MONT_ESCOM, R.MONT_TVA, R.ESCTTC,"
+                                 " R.TIMBRE) FROM ")
+                  + row);
+        EXPECT_EQ(*Money::parse(functions), due) << functions.toStdString();
+        EXPECT_EQ(
+            *Money::parse(query(QStringLiteral("SELECT %1 FROM ").arg(gc::core::dueSql(QStringLiteral("R."))) + row)),
+            due);
+        EXPECT_EQ(
+            *Money::parse(query(QStringLiteral("SELECT %1 FROM ").arg(gc::core::owedSql(QStringLiteral("R."))) + row)),
+            due - m(c.paid));
+        const Money vat = gc::core::proratedVat(m(c.tva), m(c.gross) - m(c.remise), m(c.escom));
+        EXPECT_EQ(*Money::parse(query(QStringLiteral("SELECT DOC_TVA(R.MONT_HT_BRUT, R.MONT_REMISE, R.MONT_ESCOM,"
+                                                     " R.MONT_TVA) FROM ")
+                                      + row)),
+                  vat);
+        EXPECT_EQ(*Money::parse(query(
+                      QStringLiteral("SELECT %1 FROM ").arg(gc::core::proratedVatSql(QStringLiteral("R."))) + row)),
+                  vat);
+    }
+}
+
 // Documents of the largest amounts a column holds save with their settlement discount, and
 // the stored logic counts them to the cent: the prorated VAT (BONS_BU), what the customer owes
 // (TR_MAJ_SOLDE, and MAJ_SOLDE_T counting again in full) and a cash purchase's amount paid with

@@ -127,6 +127,34 @@ TEST_F(Parties, NameFilterIgnoresCaseAndTakesQuotes)
     d.TIERS.setFiltered(false);
 }
 
+// A cash sale with a 1 % settlement discount, its stamp and its payment in full: the account
+// owes nothing on it, neither in the party's balance nor on its statement row, whose amount is
+// what the row owes (the VAT after the discount, the stamp).
+TEST_F(Parties, AFullyPaidDiscountedCashSaleLeavesNothingOwed)
+{
+    setSociete(QStringLiteral("ANNEE=2026, TIMBRE=1"));
+    const int customer = addParty(2, QStringLiteral("CLIENT"));
+    const int art = addArticle(QStringLiteral("ARTICLE"));
+    const int sale = addDocument(2, customer, kJan10, QTime(10, 0), art, 1000, 1380000, 19); // 1,380,000,000 + 19 %
+    exec(QStringLiteral("UPDATE BONS SET MONT_ESCOM=13800000, REG_ID=2 WHERE BON_ID=:B"),
+         {{QStringLiteral("B"), sale}});
+    // 1,366,200,000 + 259,578,000 (262,200,000 less 1 %) = 1,625,778,000, and 2 % of stamp.
+    EXPECT_EQ(query(QStringLiteral("SELECT TIMBRE FROM BONS WHERE BON_ID=:B"), {{QStringLiteral("B"), sale}}),
+              QStringLiteral("32515560"));
+    EXPECT_EQ(query(QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=:B"), {{QStringLiteral("B"), sale}}),
+              QStringLiteral("1658293560"));
+    TData1 &d = open();
+    goParty(d, customer);
+    EXPECT_EQ(text(d.TIERS, "SOLDES"), QStringLiteral("0"));
+    goRow(d.TR_BONS, sale);
+    EXPECT_EQ(text(d.TR_BONS, "MONT_TTC"), QStringLiteral("1658293560"));
+    EXPECT_EQ(text(d.TR_BONS, "MONT_IP"), QStringLiteral("0"));
+    d.TRBONS.open();
+    goRow(d.TRBONS, sale);
+    EXPECT_EQ(text(d.TRBONS, "SOLDES"), QStringLiteral("0"));
+    EXPECT_EQ(text(d.TRBONS, "OLD_SOLDE"), QStringLiteral("0"));
+}
+
 // Right after sign-in the first party's statement is not read through; the first refresh of a
 // screen that shows it still brings it to its latest row.
 TEST_F(Parties, TheFirstPartysStatementComesToItsLatestRowWhenFirstShown)

@@ -72,8 +72,8 @@ TEST_F(Daily, BlocksOfADayWithCashChequeAndPayments)
     EXPECT_EQ(screen.totals().b3, money("500")); // (2200 - 1700) + (50 - 30) - 20
 }
 
-// A cash sale's paid amount holds its stamp duty: the drawer counts the stamp once, and each
-// column of entries is the sum of its cells.
+// A cash sale's paid amount holds its stamp duty: the drawer counts the stamp once, on its own
+// row, and each row and each column of entries is the sum of its cells.
 TEST_F(Daily, TheStampOfACashSaleCountsOnceInTheDrawer)
 {
     add({.date = "2026-03-05",
@@ -101,20 +101,20 @@ TEST_F(Daily, TheStampOfACashSaleCountsOnceInTheDrawer)
         const char *value;
     };
     const Expect expected[] = {
-        {"Ven_Esp_MONT_P", "1502.48"},  // 1202 + 300.48, stamps included
-        {"Timbre_TIMBRE_4", "14.98"},   // the stamps in the Total column
+        {"Ven_Esp_MONT_P", "1487.5"},   // 1202 + 300.48 paid, less the stamps
+        {"Timbre_TIMBRE", "14.98"},     // the stamps in the cash column
+        {"Timbre_TIMBRE_4", "14.98"},   // and in the Total column
         {"Ventes_MONT_FACT", "1487.5"}, // without the stamps
         {"Entree1", "1602.48"},         // 100 + 1502.48: the drawer holds what was paid
         {"Caisse_FIN", "1602.48"},      {"Entree4", "1502.48"}, {"Caisse4", "1502.48"}, // 1487.5 + 14.98
     };
     for (const Expect &e : expected)
         EXPECT_EQ(cellText(screen, e.cell), wide(e.value)) << e.cell;
-    EXPECT_EQ(cellText(screen, "Timbre_TIMBRE"), QStringLiteral("<absent>")); // no stamp cell in the cash column
     screen.SpeedButton2Click();
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("NET_CAISSE")), wide("1602.48"));
+    EXPECT_EQ(text(QStringLiteral("Timbre_TIMBRE")), wide("14.98"));
     EXPECT_EQ(text(QStringLiteral("Timbre_TIMBRE_4")), wide("14.98"));
-    EXPECT_FALSE(pages[0].hasItem(QStringLiteral("Timbre_TIMBRE")));
 }
 
 TEST_F(Daily, AnEmptyDayShowsTheOpeningBalanceOnly)

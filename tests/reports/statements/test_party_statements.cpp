@@ -399,6 +399,10 @@ TEST(StatementDialog, PeriodsAndChoices)
         EXPECT_EQ(dlg.dt1->date(), QDate(c.year, 1, 1));
         EXPECT_EQ(dlg.dt2->date(), QDate(2026, 6, 30));
         EXPECT_TRUE(dlg.Benif->isVisibleTo(&dlg)); // offered to every user type, behind the password
+        // Every statement offered prints: the monthly recap, which none produces, is not offered.
+        for (QRadioButton *r : {dlg.ETR, dlg.ETRD, dlg.CHR})
+            EXPECT_TRUE(r->isVisibleTo(&dlg)) << r->text().toStdString();
+        EXPECT_FALSE(dlg.RP->isVisibleTo(&dlg));
         dlg.cmt->click();
         EXPECT_TRUE(dlg.mt->isEnabled());
         EXPECT_FALSE(dlg.dt1->isEnabled());

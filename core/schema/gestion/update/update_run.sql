@@ -175,6 +175,8 @@ ALTER TABLE BONS DROP DESLONG;
 
 -- @step 13
 -- @install MUL_DIV_ROUND
+-- @install DOC_TVA
+-- @install DOC_DUE
 -- @install BONS_BU
 -- @install OTHERS_BU
 
@@ -243,6 +245,8 @@ ALTER TABLE IMP ADD CONSTRAINT PK_IMP PRIMARY KEY (BON_ID, IMP_DATE, IMP_TIME);
 -- @add-column TIERS.T_CREANCE
 -- @add-column TIERS.T_DETTE
 -- @install MUL_DIV_ROUND
+-- @install DOC_TVA
+-- @install DOC_DUE
 -- @install MAJ_SOLDE_T
 -- @install MAJ_SOLDE_T_ALL
 -- @install BK_SOLDE_ADD
