@@ -95,7 +95,11 @@ QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages
                         sums[all[r].key] += all[r].value;
                 if (sums.empty())
                     continue; // no column above it: a figure of its own
-                bool found = false;
+                // One band's rows, or all the rows above it (a general line under two lists).
+                Cents all = 0;
+                for (const auto &[key, sum] : sums)
+                    all += sum;
+                bool found = all == *total;
                 QStringList seen;
                 for (const auto &[key, sum] : sums) {
                     found |= sum == *total;
