@@ -71,6 +71,11 @@ QStringList totalsThatAreNotTheirRows(const std::vector<gc::report::Page> &pages
     std::map<QString, std::size_t> since; // footer band → index in `all` where its group began
     for (const auto &p : pages)
         for (const auto &b : p.bands) {
+            if (b.kind == gc::report::BandKind::Title) { // the next report of a composite begins
+                all.clear();
+                since.clear();
+                continue;
+            }
             if (isRow(b.kind)) {
                 // A running balance or running sum is no amount of its own row.
                 static const QRegularExpression running(QStringLiteral("^(SOLDES|ECHU|SUM_FACT|SUM_P)$"));
