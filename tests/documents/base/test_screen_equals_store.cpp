@@ -3,6 +3,8 @@
 // a line discount, a document discount and a change of payment mode to cash; every amount its
 // header boxes and its line grid show is then read, the document kept, read back from the
 // database, and compared; each line's amount with taxes is also the one its printed form gives.
+// Then documents of a random folder, entered on their screens with every discount, VAT rates
+// mixed and amounts of up to thirteen digits: shown, stored, and as the test counts them.
 
 #include "core/rules/vatshares.h"
 #include "documents/counter/tdeta_tab1.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
+#include "tests/support/randomfolder.h"
 
 #include <QRegularExpression>
 
@@ -240,6 +243,144 @@ TEST_F(ScreenEqualsStore, CashSaleShowsItsStoredFiguresAfterEveryDiscount)
         ASSERT_TRUE(h.post());
         h.refreshRecord();
         EXPECT_EQ(valuesOf(h, shown), before);
+    }
+}
+
+// Documents of a random folder (tests/support/randomfolder.h) entered on the screen of their
+// kind as a user enters them: "Remise :" before the lines, the lines with their rates and
+// discounts, then the payment mode, "Remise Globale" and the second "Remise Globale". What the
+// header shows before "Valider" is what is stored after, and both are the test's own count.
+class GeneratedScreenEqualsStore : public ScreenEqualsStore {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        setSociete(QStringLiteral("TIMBRE=1, ANNEE=2026"));
+        seed = gc::test::randomfolder::seedFromEnvironment(kSeed);
+        folder = gc::test::randomfolder::generate(seed, gc::test::randomfolder::sizeFromEnvironment(400));
+        for (const auto &p : folder.parties)
+            addParty(p.id, code(p.role));
+        for (const auto &[id, rate] : folder.articleRate)
+            addArticle(id, {{QStringLiteral("TVA"), rate},
+                            {QStringLiteral("STOCK_INV"), 100000000},
+                            {QStringLiteral("PMPA"), money("1")}});
+        data->TIERS.refresh();
+    }
+    static constexpr std::uint64_t kSeed = 60141226;
+    std::uint64_t seed = 0;
+    gc::test::randomfolder::Folder folder;
+};
+
+TEST_F(GeneratedScreenEqualsStore, GeneratedDocumentsShowWhatTheyStoreAndWhatTheyOwe)
+{
+    namespace rf = gc::test::randomfolder;
+    using gc::core::DocKind;
+    SCOPED_TRACE(QStringLiteral("GC_RANDOM_FOLDER_SEED=%1").arg(seed).toStdString());
+    auto kindOf = [](const rf::Document &d) {
+        if (d.table == rf::Document::Table::Others)
+            return EntryKind::DeliveryNote;
+        switch (d.kind) {
+        case DocKind::Purchase: return EntryKind::Purchase;
+        case DocKind::Counter: return EntryKind::Counter;
+        case DocKind::Annex: return EntryKind::Annex;
+        default: return EntryKind::Sale;
+        }
+    };
+    // A sample: the documents with a discount of the header first, a few of each kind.
+    std::map<EntryKind, int> taken;
+    std::vector<const rf::Document *> sample;
+    for (const bool discounted : {true, false})
+        for (const rf::Document &d : folder.documents) {
+            const bool hasDiscount = d.escom || d.escttc || d.esc || d.escomPct;
+            if (d.payment || hasDiscount != discounted || d.lines.size() > 4 || taken[kindOf(d)] >= 4)
+                continue;
+            ++taken[kindOf(d)];
+            sample.push_back(&d);
+        }
+    ASSERT_GE(sample.size(), 15u);
+    std::map<EntryKind, std::unique_ptr<EntryScreen>> screens;
+    for (const rf::Document *doc : sample) {
+        const rf::Document &d = *doc;
+        const EntryKind kind = kindOf(d);
+        std::unique_ptr<EntryScreen> &screen = screens[kind];
+        if (!screen)
+            screen = screenOf(kind);
+        SCOPED_TRACE(QStringLiteral("%1, document %2 of the folder, %3 lines")
+                         .arg(QString::fromLatin1(screen->traits().formName))
+                         .arg(&d - folder.documents.data())
+                         .arg(d.lines.size())
+                         .toStdString());
+        const DocumentDatasets sets = datasetsOf(kind);
+        Dataset &h = (*data).*sets.header;
+        Dataset &l = (*data).*sets.lines;
+        if (!h.active())
+            h.open();
+        if (!l.active())
+            l.open();
+        const auto [headShown, lineShown] =
+            shownAmounts(*screen, (*data).*sets.headerSource, (*data).*sets.linesSource);
+        gc::hooks::ScriptedPrompts prompts;
+        for (int i = 0; i < 40; ++i)
+            prompts.answer(gc::hooks::Answer::Yes);
+
+        newDocument(h, d.av, d.party);
+        if (d.esc) { // "Remise :", given to the lines entered after it
+            h.edit();
+            h.fieldByName(QStringLiteral("ESC")).setAsMoney(rf::toMoney(d.esc));
+            ASSERT_TRUE(h.post());
+        }
+        for (const rf::Line &line : d.lines) {
+            ASSERT_TRUE(l.insert());
+            gc::db::Field &q = l.fieldByName(QStringLiteral("QUANTITE"));
+            {
+                gc::db::HandlerGuard quiet(q.onChange);
+                l.fieldByName(QStringLiteral("ART_ID")).setAsInteger(line.article);
+                l.fieldByName(QStringLiteral("ST")).setAsInteger(line.free ? -1 : 0);
+                l.fieldByName(QStringLiteral("TVA")).setAsInteger(line.rate);
+                l.fieldByName(QStringLiteral("PRIX")).setAsMoney(rf::toMoney(line.price));
+                q.setAsMoney(rf::toMoney(line.qty));
+                if (quiet.saved())
+                    quiet.saved()(q);
+            }
+            if (!d.esc && line.rms)
+                l.fieldByName(QStringLiteral("RMS")).setAsMoney(rf::toMoney(line.rms));
+            if (l.isEditing()) {
+                ASSERT_TRUE(l.post());
+            }
+        }
+        if (!h.isEditing())
+            h.edit();
+        h.fieldByName(QStringLiteral("REG_ID")).setAsInteger(code(d.mode));
+        if (d.escomPct)
+            h.fieldByName(QStringLiteral("ESC")).setAsMoney(rf::toMoney(d.escomPct));
+        if (d.escom)
+            h.fieldByName(QStringLiteral("MONT_ESCOM")).setAsMoney(rf::toMoney(d.escom));
+        if (d.escttc)
+            h.fieldByName(QStringLiteral("ESCTTC")).setAsMoney(rf::toMoney(d.escttc));
+
+        const auto headBefore = valuesOf(h, headShown);
+        const rf::Figures &e = d.expected;
+        // What the header shows is the test's count.
+        std::map<QString, QString> counted = {{QStringLiteral("MONT_HT_BRUT"), rf::formatCents(e.brut)},
+                                              {QStringLiteral("MONT_TTC"), rf::formatCents(e.due())}};
+        if (kind != EntryKind::DeliveryNote) {
+            counted[QStringLiteral("TIMBRE")] = rf::formatCents(e.stamp);
+            counted[QStringLiteral("MONT_P")] = rf::formatCents(e.paid);
+        }
+        for (const auto &[name, value] : counted) {
+            if (headBefore.count(name))
+                EXPECT_EQ(headBefore.at(name), QString(value).remove(QLatin1Char(',')))
+                    << name.toStdString() << " shown";
+        }
+
+        if (kind != EntryKind::DeliveryNote)
+            h.fieldByName(QStringLiteral("OK")).setAsInteger(1);
+        ASSERT_TRUE(h.post());
+        if (kind == EntryKind::DeliveryNote)
+            data->commitSideDocuments();
+        h.refreshRecord();
+        l.refresh();
+        EXPECT_EQ(valuesOf(h, headShown), headBefore);
     }
 }
 
