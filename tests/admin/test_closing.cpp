@@ -250,23 +250,25 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
 // weighted average cost: the year's stock is the new opening stock, never the old one.
 TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
 {
+    // One closing a year, each with its setting.
     const char *settings[] = {nullptr, "", "X", "3"};
+    int year = 2025;
     for (const char *setting : settings) {
         SCOPED_TRACE(setting ? setting : "NULL");
-        exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1', ANNEE = 2025").arg(QString::fromLatin1(setting))
-                     : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL, ANNEE = 2025"));
+        exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1'").arg(QString::fromLatin1(setting))
+                     : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL"));
         const int art = addArticle(QStringLiteral("Huile olive vierge extra, bidon 0,75 L — زيت زيتون بكر ممتاز %1")
                                        .arg(setting ? QString::fromLatin1(setting) : QStringLiteral("N")),
                                    QStringLiteral("111"), QStringLiteral("42.50"), QStringLiteral("40"));
-        const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2025-09-01"));
+        const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("%1-09-01").arg(year));
         addLine(sale, 2, art, QStringLiteral("15.5"), QStringLiteral("60"));
         addLine(sale, 2, art, QStringLiteral("0.5"), QStringLiteral("60"));
         ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(art)), QStringLiteral("95"));
         folder().close();
         folder().connect();
-        gc::core::closeYear(folder(), QDate(2026, 1, 1), 1);
+        gc::core::closeYear(folder(), QDate(year + 1, 1, 1), 1);
         EXPECT_EQ(article(art), QStringLiteral("95.00/42.50/95.00"));
-        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2026"));
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QString::number(++year));
     }
 }
 
