@@ -18,14 +18,17 @@ namespace gc::admin {
 
 namespace {
 
-// The security password of the company record asked and compared exactly; false on cancel
-// or a wrong password (no message: the stock commands end silently).
+// The security password of the company record asked and compared exactly; false on cancel,
+// or on a wrong password, which is said.
 bool securityPasswordGiven()
 {
     const std::optional<QString> typed = gc::core::askPassword(gc::mainwindow::GcMain1());
     if (!typed)
         return false;
-    return gc::core::companyPasswordMatches(gc::core::Data1(), QStringLiteral("PASSE"), *typed);
+    if (gc::core::companyPasswordMatches(gc::core::Data1(), QStringLiteral("PASSE"), *typed))
+        return true;
+    gc::hooks::showError(QStringLiteral("Mot de passe Incorrecte"));
+    return false;
 }
 
 } // namespace

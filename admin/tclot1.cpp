@@ -1,6 +1,7 @@
 #include "admin/tclot1.h"
 
 #include "admin/tsave1.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/passwords.h"
 #include "core/screens/passe.h"
@@ -34,7 +35,9 @@ TCLOT1::TCLOT1(QWidget *parent) : gc::ui::Form(parent), ui(new Ui::TCLOT1)
     setEscButton(ui->BitBtn2);
     connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { gc::hooks::guarded([this] { BitBtn1Click(); }); });
     onActivate = [this](gc::ui::Form &) { FormActivate(); };
-    ui->ClotDate->setDate(gc::core::proposedClosingDate(gc::os::today()));
+    // The opening rows are dated on the first day of the year the closing opens.
+    const int year = int(gc::core::Company(gc::core::Data1()).fiscalYear());
+    ui->ClotDate->setDate(year > 0 ? gc::core::proposedClosingDate(year) : gc::os::today());
 }
 
 TCLOT1::~TCLOT1() { delete ui; }
@@ -70,6 +73,12 @@ void TCLOT1::BitBtn1Click()
     // What stops the closing is said before anything is written.
     if (gc::core::otherWorkstations(d.FBConnection1) > 0) {
         gc::hooks::showError(QString::fromUtf8(gc::core::kClosingInUseText));
+        return;
+    }
+    if (const QString problem = gc::core::closingDateProblem(closingDate, gc::core::folderFiscalYear(d.FBConnection1));
+        !problem.isEmpty()) {
+        gc::hooks::showError(problem);
+        ui->ClotDate->setFocus();
         return;
     }
     const QStringList obstacles = gc::core::closingObstacles(d.FBConnection1, closingDate);

@@ -215,7 +215,7 @@ void Startup::createScreens()
         for (const gc::core::MissingDatabase &missing :
              gc::core::missingInstallationDatabases(gc::core::usersDatabasePath(m->databaseRoot()),
                                                     gc::core::paramsDatabasePath(m->ProgramDir), m->ProgramDir))
-            if (gc::hooks::askYesNo(gc::core::restoreMissingQuestion(missing)))
+            if (gc::hooks::askOverwrite(gc::core::restoreMissingQuestion(missing)))
                 gc::core::restoreInstallationDatabase(missing.backup, missing.database, m->backupProgram());
     });
     // Without the users and settings databases no one can sign in: one message, and the end.

@@ -2,6 +2,7 @@
 
 #include "core/database/failures.h"
 #include "core/database/installation.h"
+#include "core/database/restore.h"
 #include "core/passwords.h"
 #include "core/schema/columns.h"
 #include "platform/db/errors.h"
@@ -221,6 +222,8 @@ void TData1::DataModuleCreate()
     USERSConnection.close();
     USERSConnection.setDatabase(root + QStringLiteral("/USERS.FDB"));
     opening(USERSConnection, DatabaseFile::Users, [this] {
+        // Taken out of service by a rewriting the program did not finish (passwords.h).
+        recoverFolderDatabase(USERSConnection.connectionString(), {});
         USERSConnection.connect();
         // Nothing is repaired in a database of another kind put in its place.
         requireDatabaseKind(USERSConnection, {DatabaseFile::Users, USERSConnection.connectionString(), 0, {}});

@@ -160,7 +160,7 @@ bool LoginFlow::signIn(const QString &password)
 
     // A database an interrupted restore left out of service, or without its file.
     recoverFolderDatabase(folderDatabase(dosId), [this](const QString &kept) {
-        return gc::hooks::askYesNo(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
+        return gc::hooks::askOverwrite(takeKeptCopyQuestion(folderDatabase(selectedFolderId()), kept));
     });
     // A folder that cannot be opened is named with what to do about it, not in the engine's words.
     const FailureSubject subject {DatabaseFile::Folder, folderDatabase(dosId), dosId, selectedFolderName()};

@@ -1,6 +1,7 @@
 #include "core/passwords.h"
 
 #include "core/data.h"
+#include "core/database/restore.h"
 #include "core/session/rights.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -187,11 +188,54 @@ bool userPasswordMatches(TData1 &data, const QString &typed)
     return checkTypedPassword(data, PasswordKind::User, typed);
 }
 
+namespace {
+
+// Set in a users database whose clear passwords were hashed but whose file still holds them in
+// older record versions, until the file is written anew.
+constexpr const char *kRewritePending = "GC_PASSWORDS_REWRITE";
+
+bool rewritePending(gc::db::Connection &users)
+{
+    try {
+        gc::db::Transaction t(users);
+        t.setReadOnly(true);
+        gc::db::Statement s(users, &t);
+        s.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"));
+        s.setParam(QStringLiteral("N"), QString::fromLatin1(kRewritePending));
+        const bool pending = s.scalar().toInt() > 0;
+        t.rollback();
+        return pending;
+    } catch (const gc::db::Error &) {
+        return false;
+    }
+}
+
+// The file of a users database whose passwords were hashed is written anew: the engine leaves
+// the replaced record versions, clear passwords and all, in the file's pages. Done only on the
+// computer that holds the file while nobody else is attached; otherwise at a later opening.
+void rewriteWithoutClearPasswords(gc::db::Connection &users)
+{
+    if (!rewritePending(users))
+        return;
+    const QString database = users.connectionString();
+    if (fileOfThisComputer(database).isEmpty())
+        return;
+    users.close();
+    rewriteDatabaseFile(database, backupToolProgram(), [](gc::db::Connection &copy) {
+        runIgnoring(copy, QStringLiteral("DROP SEQUENCE %1").arg(QLatin1String(kRewritePending)));
+    });
+    users.connect();
+}
+
+} // namespace
+
 void repairUserPasswords(gc::db::Connection &users)
 {
-    // The passwords an older release kept in clear are hashed at once.
+    // The passwords an older release kept in clear are hashed at once, and the file written anew.
     try {
-        hashClearPasswords(users, QStringLiteral("USERS"), QStringLiteral("PASSWORD"), QStringLiteral("USER_ID"));
+        if (hashClearPasswords(users, QStringLiteral("USERS"), QStringLiteral("PASSWORD"), QStringLiteral("USER_ID"))
+            > 0)
+            runIgnoring(users, QStringLiteral("CREATE SEQUENCE %1").arg(QLatin1String(kRewritePending)));
     } catch (const gc::db::Error &) { }
     if (!users.tableExists(QStringLiteral("LOGIN_FAILS"))) {
         runIgnoring(users,
@@ -206,6 +250,7 @@ void repairUserPasswords(gc::db::Connection &users)
         // What the password was asked for; empty for a user's own password.
         runIgnoring(users, QStringLiteral("ALTER TABLE LOGIN_FAILS ADD PROMPT VARCHAR(10)"));
     }
+    rewriteWithoutClearPasswords(users);
 }
 
 void repairUserRightColumns(gc::db::Connection &users)

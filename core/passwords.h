@@ -86,7 +86,10 @@ bool companyPasswordTyped(TData1 &data);
 bool userPasswordMatches(TData1 &data, const QString &typed);
 
 // The columns and the table of this file, added when missing; errors are ignored (the
-// passwords then stay as they are).
+// passwords then stay as they are). Clear passwords of an older release are hashed, and the
+// file is then written anew (restore.h, rewriteDatabaseFile) so that their older record versions
+// leave it: at once when the file is this computer's and nobody else is attached, else at a
+// later opening (the users connection is closed and opened again meanwhile).
 void repairUserPasswords(gc::db::Connection &users);
 // The right columns of the rights table (core/session/rights.h) a users database made before
 // them lacks, added empty: only administrators have such a right until a box grants it. Errors

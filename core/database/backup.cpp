@@ -43,6 +43,15 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
     // one is complete.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
+    // A backup holds every row of the database, its users' password hashes included: only the
+    // program's own account reads it, wherever it is written. The file is made so before the
+    // tool fills it (the tool keeps an existing file's permissions), and set so again after.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    {
+        QFile made(partial);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            made.close();
+    }
     const QStringList arguments = QStringList {QStringLiteral("-v"), QStringLiteral("-t")}
                                   + gc::db::accountToolArguments()
                                   + QStringList {database, QDir::toNativeSeparators(partial)};
@@ -59,7 +68,7 @@ void backupFolderDatabase(const QString &database, const QString &target, const 
         throw FolderFileError(QStringLiteral("La sauvegarde a échoué.\n%1").arg(toolFailureText(run, gbak, true)));
     }
     // One replacing step: the target is the earlier backup or the new one, never missing.
-    if (!replaceFile(partial, target)) {
+    if (!QFile::setPermissions(partial, ownerOnly) || !replaceFile(partial, target)) {
         QFile::remove(partial);
         throw FolderFileError(
             QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(target)));

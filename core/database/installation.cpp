@@ -125,9 +125,22 @@ void createUsersDatabase(const QString &path, const QString &adminName, const QS
     if (adminName.isEmpty() || adminName.size() > 30 || adminPassword.size() > 10)
         throw InstallationError(QStringLiteral("Nom d'administrateur (30 caractères au plus) ou mot de passe"
                                                " (10 caractères au plus) invalide"));
+    // The password never reaches the file in clear, not even in a record version the hash
+    // replaces: the seed's row has none, and its hash is written next.
     createDatabase(path, SchemaDb::Users,
-                   {{QStringLiteral("ADMIN_NAME"), adminName}, {QStringLiteral("ADMIN_PASSWORD"), adminPassword}});
-    hashSeededPasswords(path, QStringLiteral("USERS"), {QStringLiteral("PASSWORD")}, QStringLiteral("USER_ID"));
+                   {{QStringLiteral("ADMIN_NAME"), adminName}, {QStringLiteral("ADMIN_PASSWORD"), gc::db::Value()}});
+    try {
+        gc::db::Connection c;
+        c.setDatabase(path);
+        c.connect();
+        storePasswordHash(c, QStringLiteral("USERS"), QStringLiteral("PASSWORD"), QStringLiteral("USER_ID"), 1,
+                          adminPassword);
+        c.close();
+    } catch (const gc::db::Error &e) {
+        QFile::remove(path);
+        throw InstallationError(
+            QStringLiteral("Création de %1 impossible : %2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }
 
 void createParamsDatabase(const QString &path) { createDatabase(path, SchemaDb::Params, {}); }

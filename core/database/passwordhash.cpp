@@ -90,19 +90,45 @@ bool passwordHashIsCurrent(const QString &hash)
 
 QString hashColumn(const QString &clearColumn) { return clearColumn + QStringLiteral("_H"); }
 
-void hashClearPasswords(gc::db::Connection &c, const QString &table, const QString &clearColumn,
-                        const QString &keyColumn)
+namespace {
+
+void ensureHashColumn(gc::db::Connection &c, const QString &table, const QString &hashed)
+{
+    if (c.columnExists(table, hashed))
+        return;
+    gc::db::Transaction t(c);
+    {
+        gc::db::Statement s(c, &t);
+        s.setSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(120)").arg(table, hashed));
+        s.execute();
+    }
+    t.commit();
+}
+
+} // namespace
+
+void storePasswordHash(gc::db::Connection &c, const QString &table, const QString &clearColumn,
+                       const QString &keyColumn, int key, const QString &password)
 {
     const QString hashed = hashColumn(clearColumn);
-    if (!c.columnExists(table, hashed)) {
-        gc::db::Transaction t(c);
-        {
-            gc::db::Statement s(c, &t);
-            s.setSql(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(120)").arg(table, hashed));
-            s.execute();
-        }
-        t.commit();
+    ensureHashColumn(c, table, hashed);
+    gc::db::Transaction t(c);
+    {
+        gc::db::Statement s(c, &t);
+        s.setSql(QStringLiteral("UPDATE %1 SET %2 = :H, %3 = NULL WHERE %4 = :K")
+                     .arg(table, hashed, clearColumn, keyColumn));
+        s.setParam(QStringLiteral("H"), passwordHash(password));
+        s.setParam(QStringLiteral("K"), key);
+        s.execute();
     }
+    t.commit();
+}
+
+int hashClearPasswords(gc::db::Connection &c, const QString &table, const QString &clearColumn,
+                       const QString &keyColumn)
+{
+    const QString hashed = hashColumn(clearColumn);
+    ensureHashColumn(c, table, hashed);
     // The rows by their key, or by their password when the table has none (the company record).
     const QString key = keyColumn.isEmpty() ? clearColumn : keyColumn;
     gc::db::Transaction t(c);
@@ -123,6 +149,7 @@ void hashClearPasswords(gc::db::Connection &c, const QString &table, const QStri
         s.execute();
     }
     t.commit();
+    return int(clear.size());
 }
 
 } // namespace gc::core

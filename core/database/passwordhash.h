@@ -27,8 +27,13 @@ bool passwordHashIsCurrent(const QString &hash);
 QString hashColumn(const QString &clearColumn);
 // Every row of `table` whose `clearColumn` still holds a password gets its hash, its clear
 // column emptied, in one transaction; the hash column is added first when missing. The rows are
-// told apart by `keyColumn` (none: by their password). Throws the engine's error.
-void hashClearPasswords(gc::db::Connection &c, const QString &table, const QString &clearColumn,
-                        const QString &keyColumn = QString());
+// told apart by `keyColumn` (none: by their password). Returns the number of rows hashed.
+// Throws the engine's error.
+int hashClearPasswords(gc::db::Connection &c, const QString &table, const QString &clearColumn,
+                       const QString &keyColumn = QString());
+// Stores the hash of `password` for the row of `table` whose `keyColumn` is `key`, its clear
+// column emptied; the hash column is added first when missing. Throws the engine's error.
+void storePasswordHash(gc::db::Connection &c, const QString &table, const QString &clearColumn,
+                       const QString &keyColumn, int key, const QString &password);
 
 } // namespace gc::core

@@ -1,11 +1,13 @@
 #include "core/database/restore.h"
 
+#include "core/database/backup.h"
 #include "core/database/failures.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/fbenv.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 
 #include <QDateTime>
@@ -335,6 +337,12 @@ void takeDatabaseAlone(const QString &database)
 
 QString outOfServiceMarker(const QString &database) { return database + QStringLiteral(".ARRET"); }
 
+QString restoredFileOf(const QString &database)
+{
+    const QFileInfo info(database);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_RESTORE.") + info.suffix());
+}
+
 void releaseDatabase(const QString &database)
 {
     try {
@@ -351,6 +359,93 @@ bool replaceFile(const QString &from, const QString &to)
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
     return !error;
+}
+
+QString backupToolProgram()
+{
+    const QString local = gc::os::findCaseInsensitive(QDir::currentPath(), QStringLiteral("gbak"));
+    if (QFileInfo(local).isFile() && QFileInfo(local).isExecutable())
+        return local;
+    return QStringLiteral(GC_GBAK_PROGRAM);
+}
+
+bool rewriteDatabaseFile(const QString &database, const QString &gbak,
+                         const std::function<void(gc::db::Connection &copy)> &finishCopy)
+{
+    const QString file = fileOfThisComputer(database);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    try {
+        if (otherAttachments(database) > 0)
+            return false;
+    } catch (const FolderFileError &) {
+        return false;
+    }
+    const QFileInfo info(file);
+    const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral("_REECRIT.fbk"));
+    const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("_REECRIT.") + info.suffix());
+    const auto note = [&](const QString &why) {
+        logToolNote(QStringLiteral("%1 n'est pas réécrit : %2").arg(QDir::toNativeSeparators(file), why));
+    };
+    const auto cleanUp = [&] {
+        QFile::remove(backup);
+        QFile::remove(copy);
+    };
+    cleanUp();
+    try {
+        backupFolderDatabase(database, backup, gbak);
+    } catch (const FolderFileError &e) {
+        note(e.message());
+        cleanUp();
+        return false;
+    }
+    const QStringList arguments = QStringList {QStringLiteral("-c"), QStringLiteral("-v")}
+                                  + gc::db::accountToolArguments()
+                                  + QStringList {QDir::toNativeSeparators(backup), QDir::toNativeSeparators(copy)};
+    gc::os::ProcessOptions options;
+    options.environment = gc::db::engineEnvironment();
+    const gc::os::ProcessResult run = gc::os::runProcess(gbak, arguments, options);
+    logToolRun(QStringLiteral("Réécriture de %1").arg(QDir::toNativeSeparators(file)), run);
+    QFile::remove(backup);
+    if (!run.succeeded() || !databaseOpens(copy)) {
+        note(toolFailureText(run, gbak));
+        cleanUp();
+        return false;
+    }
+    try {
+        gc::db::Connection c;
+        c.setDatabase(copy);
+        c.connect();
+        if (finishCopy)
+            finishCopy(c);
+        c.close();
+    } catch (const std::exception &e) {
+        note(QString::fromLocal8Bit(e.what()));
+        cleanUp();
+        return false;
+    }
+    if (!takeOwnership(copy, file)) {
+        note(QStringLiteral("le propriétaire et les droits du fichier ne peuvent pas être repris"));
+        cleanUp();
+        return false;
+    }
+    // The copy takes the database's place only while nobody can attach to it.
+    try {
+        takeDatabaseAlone(database);
+    } catch (const FolderFileError &e) {
+        note(e.message());
+        cleanUp();
+        return false;
+    }
+    if (!replaceFile(copy, file)) {
+        releaseDatabase(database);
+        note(QStringLiteral("le fichier ne peut pas être remplacé"));
+        cleanUp();
+        return false;
+    }
+    // The new file was never taken out of service.
+    QFile::remove(outOfServiceMarker(file));
+    return true;
 }
 
 QStringList keptDatabases(const QString &database)
@@ -380,6 +475,13 @@ bool recoverFolderDatabase(const QString &database, const std::function<bool(con
         return false;
     const QString marker = outOfServiceMarker(file);
     if (QFileInfo::exists(file)) {
+        // A restore stopped before its file took the database's place: the database is whole, and
+        // the restored file, as big as it, is of no use (a new restore writes it again).
+        if (const QString leftover = restoredFileOf(file); QFileInfo::exists(leftover)) {
+            QFile::remove(leftover);
+            logToolNote(QStringLiteral("Restauration interrompue : %1 supprimé, %2 gardé tel quel.")
+                            .arg(QDir::toNativeSeparators(leftover), QDir::toNativeSeparators(file)));
+        }
         if (!QFileInfo::exists(marker))
             return false;
         releaseDatabase(database);
@@ -414,8 +516,7 @@ RestoreResult restoreFolderDatabase(const QString &backupFile, const QString &da
         throw FolderFileError(
             QStringLiteral("Le dossier %1 n'existe pas.").arg(QDir::toNativeSeparators(target.absolutePath())));
 
-    const QString restored =
-        target.dir().filePath(target.completeBaseName() + QStringLiteral("_RESTORE.") + target.suffix());
+    const QString restored = restoredFileOf(file);
     QFile::remove(restored);
     // The installation's account, as for every connection.
     const QStringList arguments =

@@ -11,6 +11,10 @@
 #include <functional>
 #include <stdexcept>
 
+namespace gc::db {
+class Connection;
+} // namespace gc::db
+
 namespace gc::core {
 
 // A refusal or a failure, with a French text for the user.
@@ -113,11 +117,27 @@ QStringList keptDatabases(const QString &database);
 // "Le fichier … est absent. Reprendre la dernière copie conservée, … ?"
 QString takeKeptCopyQuestion(const QString &database, const QString &kept);
 
+// The file a restore writes beside `database` before it takes its place (<name>_RESTORE.<suffix>).
+QString restoredFileOf(const QString &database);
+
 // What the sign-in does first to a folder database of this computer that an interrupted
-// replacement may have left: one this program took out of service is put back in service; a
-// missing one is taken back from the newest kept copy when `offer` accepts it (the copy stays).
+// replacement may have left: one this program took out of service is put back in service, and
+// the restored file a stopped restore left beside it is removed; a missing one is taken back
+// from the newest kept copy when `offer` accepts it (the copy stays).
 // Returns true when the database was put back in service or taken back.
 bool recoverFolderDatabase(const QString &database, const std::function<bool(const QString &kept)> &offer);
+
+// Writes `database` (a file of this computer nobody else is attached to) anew: backed up and
+// restored beside it, `finishCopy` run on the new file, which then takes the database's place in
+// one step, with its owner and permissions. The new file holds the current rows only: what the
+// engine keeps of older versions of records and of freed space is gone with the old file. False,
+// the database as it was, when it cannot be done now (another attachment, a database of another
+// computer, a failure of the tool: written to the tool's log).
+bool rewriteDatabaseFile(const QString &database, const QString &gbak,
+                         const std::function<void(gc::db::Connection &copy)> &finishCopy = {});
+// The backup tool of this installation: the one in the current (program) folder, else the
+// engine's.
+QString backupToolProgram();
 
 // Puts `from` in the place of `to` in one step, replacing it: `to` is the old file or the new
 // one, never missing. False, both files unchanged, when it cannot be done.

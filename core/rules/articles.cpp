@@ -48,10 +48,7 @@ constexpr int kProductionInput = 5;
 
 QString nth(const char *stem, int n) { return QString::fromLatin1(stem) + QString::number(n); }
 
-bool stockOnLastPrice(const TData1 &d)
-{
-    return Company(d).costBasis().trimmed() == QLatin1String("2");
-}
+bool stockOnLastPrice(const TData1 &d) { return Company(d).costBasis().trimmed() == QLatin1String("2"); }
 
 QString barcodeOf(std::int64_t artId)
 {
@@ -199,7 +196,7 @@ void TData1::ARTICLESBeforePost(Dataset &ds)
     const bool exists = !VBAR.isEmpty();
     VBAR.close();
     if (ds.state() == DatasetState::Insert && exists
-        && !gc::hooks::askOkCancel(QStringLiteral("Ce Code Barre existe déja voulez vous continuer")))
+        && !gc::hooks::askDestructive(QStringLiteral("Ce Code Barre existe déja voulez vous continuer")))
         throw Abort();
 }
 
@@ -439,7 +436,8 @@ void TData1::MVMCalcFields(Dataset &ds)
     case kOpeningStock: {
         fld(ds, "BON_NUM2").clear();
         const Company company(*this);
-        fld(ds, "BON_DATE2").setAsDate(company.isSet(CompanySetting::ANNEE) ? QDate(company.fiscalYear(), 1, 1) : QDate());
+        fld(ds, "BON_DATE2")
+            .setAsDate(company.isSet(CompanySetting::ANNEE) ? QDate(company.fiscalYear(), 1, 1) : QDate());
         operation.setAsString(QStringLiteral("Stock Initiale"));
         in.setValue(quantity);
         out.clear();

@@ -231,9 +231,9 @@ private:
     // below zero.
     static bool askMaximum(Money n)
     {
-        return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                                  "Maximal disponible ")
-                                   + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
+        return gc::hooks::askOverwrite(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                                      "Maximal disponible ")
+                                       + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
     }
 
     bool negativeStockAllowed() const { return Company(d).negativeStockAllowed(); }

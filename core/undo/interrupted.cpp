@@ -34,7 +34,7 @@ void settleInterruptedModifications(TData1 &data)
             clearDocumentModified(folder, m.bonId, me);
             continue;
         }
-        if (gc::hooks::askYesNo(interruptedModificationQuestion(document))) {
+        if (gc::hooks::askOverwrite(interruptedModificationQuestion(document))) {
             Options options;
             options.order = Order::RestoreFirst;
             build(data.IBCSQL1, before, options);

@@ -71,22 +71,48 @@ void describe(Connection &c, Transaction &t, const QString &sql, const QDate &cl
 
 } // namespace
 
-QDate proposedClosingDate(const QDate &today) { return today.month() == 12 ? QDate(today.year() + 1, 1, 1) : today; }
+QDate proposedClosingDate(int fiscalYear) { return QDate(fiscalYear + 1, 1, 1); }
+
+QString closingDateProblem(const QDate &closingDate, int fiscalYear)
+{
+    if (fiscalYear <= 0)
+        return QStringLiteral("La clôture est refusée : l'exercice du dossier n'est pas renseigné (Societé).");
+    if (!closingDate.isValid() || closingDate.year() != fiscalYear + 1)
+        return QStringLiteral(
+                   "La date de clôture doit être dans l'exercice %1 qu'elle ouvre (du 01/01/%1 au 31/12/%1) :"
+                   " les soldes reportés de l'exercice %2 y sont datés.")
+            .arg(fiscalYear + 1)
+            .arg(fiscalYear);
+    return {};
+}
+
+int folderFiscalYear(Connection &c)
+{
+    Transaction t(c);
+    t.setReadOnly(true);
+    Statement s(c, &t);
+    s.setSql(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE"));
+    const gc::db::Value v = s.scalar();
+    t.rollback();
+    return v.isNull() ? 0 : int(v.toInt());
+}
 
 QStringList closingObstacles(Connection &c, const QDate &closingDate)
 {
     QStringList found;
     Transaction t(c);
     t.setReadOnly(true);
-    const QString after = closingDate.toString(QStringLiteral("dd/MM/yyyy"));
+    // Everything dated after the closed year, the new year's first days included, would go.
+    const QDate yearEnd(closingDate.year() - 1, 12, 31);
+    const QString after = yearEnd.toString(QStringLiteral("dd/MM/yyyy"));
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM BONS WHERE BON_DATE > :D ORDER BY BON_DATE, BON_ID"),
-             closingDate, QStringLiteral("pièce(s) datée(s) après le %1 (BONS)").arg(after), found);
+             yearEnd, QStringLiteral("pièce(s) datée(s) après le %1 (BONS)").arg(after), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM OTHERS WHERE BON_DATE > :D ORDER BY BON_DATE, BON_ID"),
-             closingDate, QStringLiteral("pièce(s) annexe(s) datée(s) après le %1 (OTHERS)").arg(after), found);
+             yearEnd, QStringLiteral("pièce(s) annexe(s) datée(s) après le %1 (OTHERS)").arg(after), found);
     describe(
         c, t,
         QStringLiteral("SELECT FRAIS_ID, FRAIS_DATE FROM FRAIS WHERE FRAIS_DATE > :D ORDER BY FRAIS_DATE, FRAIS_ID"),
-        closingDate, QStringLiteral("frais daté(s) après le %1 (FRAIS)").arg(after), found);
+        yearEnd, QStringLiteral("frais daté(s) après le %1 (FRAIS)").arg(after), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM BONS WHERE OK = 0 ORDER BY BON_DATE, BON_ID"),
              closingDate, QStringLiteral("pièce(s) en cours de saisie, non validée(s) (BONS)"), found);
     describe(c, t, QStringLiteral("SELECT BON_NUM, BON_DATE FROM OTHERS WHERE OK = 0 ORDER BY BON_DATE, BON_ID"),
@@ -172,6 +198,8 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
     // Entries made meanwhile on another workstation would be deleted or escape the stock.
     if (otherWorkstations(c) > 0)
         throw ClosingError(QString::fromUtf8(kClosingInUseText));
+    if (const QString problem = closingDateProblem(closingDate, folderFiscalYear(c)); !problem.isEmpty())
+        throw ClosingError(problem);
     const QStringList obstacles = closingObstacles(c, closingDate);
     if (!obstacles.isEmpty())
         throw ClosingError(QStringLiteral("La clôture est refusée, le dossier contient :\r- %1")

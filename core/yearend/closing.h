@@ -42,15 +42,22 @@ struct OpeningRow {
     gc::Money amount;
 };
 
-// The proposed closing date on `today`: today, or 1 January of the next year in December.
-QDate proposedClosingDate(const QDate &today);
+// The proposed closing date of the folder whose fiscal year is `fiscalYear`: 1 January of the
+// year the closing opens, whatever today's date.
+QDate proposedClosingDate(int fiscalYear);
+// Why `closingDate` cannot date the opening rows of the year after `fiscalYear`, in French;
+// empty when it can. The opening rows belong to the year they open.
+QString closingDateProblem(const QDate &closingDate, int fiscalYear);
+// The folder's fiscal year (SOCIETE.ANNEE), 0 when it is not set.
+int folderFiscalYear(gc::db::Connection &c);
 
 // The attachments to the folder other than `c`'s own (other workstations, other programs).
 int otherWorkstations(gc::db::Connection &c);
 inline constexpr const char *kClosingInUseText = "La clôture est refusée : le dossier est ouvert sur un autre poste.\r"
                                                  "Quittez le programme sur les autres postes puis recommencez.";
 
-// What stops a closing at `closingDate`, one line each; empty when nothing does.
+// What stops a closing at `closingDate`, one line each; empty when nothing does. A document
+// dated after the closed year (the year before `closingDate`'s) would be deleted with it.
 QStringList closingObstacles(gc::db::Connection &c, const QDate &closingDate);
 
 // The opening rows the parties' balances give: suppliers, then customers, then the parties

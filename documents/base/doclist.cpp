@@ -542,8 +542,9 @@ void DocumentList::RenumberClick()
         gc::hooks::showError(refusal);
         return;
     }
-    if (!gc::hooks::askYesNo(QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
-                                            "numéros ?")))
+    if (!gc::hooks::askOverwrite(
+            QStringLiteral("Renuméroter tous les bons de la liste (1, 2, 3...) dans l'ordre de leurs "
+                           "numéros ?")))
         return;
     const int id = currentId();
     gc::core::renumberDocuments(data(), *kind_.tp);

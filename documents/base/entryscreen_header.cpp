@@ -243,8 +243,8 @@ void EntryScreen::afterPartyChosen()
         const int cat = int(I(h, tbl::Bons::CatId));
         const int partyCat = int(I(tiers, tbl::Tiers::CatId));
         if (cat > 0 && cat != partyCat) {
-            if (gc::hooks::askYesNo(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
-                                                   "Voulez vous l'appliquer ?"))) {
+            if (gc::hooks::askOverwrite(QStringLiteral("ATTENTION ce client appartient à une autre catégorie de prix\r"
+                                                       "Voulez vous l'appliquer ?"))) {
                 F(h, tbl::Bons::CatId).setAsInteger(partyCat);
                 h.post();
                 h.edit();
@@ -279,8 +279,8 @@ void EntryScreen::afterPartyChosen()
     }
     const Money partyDiscount = M(tiers, tbl::Tiers::Rms);
     if (M(h, tbl::Bons::Esc) != partyDiscount) {
-        if (gc::hooks::askYesNo(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
-                                + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
+        if (gc::hooks::askOverwrite(QStringLiteral("ATTENTION Une remise de ") + partyDiscount.toShortString()
+                                    + QStringLiteral("% est associée à ce partenaire\rVoulez vous l'appliquer ?"))) {
             if (!h.isEditing())
                 h.edit();
             F(h, tbl::Bons::Esc).setAsMoney(partyDiscount);
@@ -336,12 +336,12 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
         return;
     quietly([&] { l.refresh(); });
     if (item < 0) {
-        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
+        if (!gc::hooks::askOverwrite(QStringLiteral("Voulez vous appliquer le Prix d'Achat pour ce bon ?")))
             return;
     } else {
         const QString caption = company().priceCaption(item + 1).trimmed();
-        if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption
-                                 + QStringLiteral(" pour ce bon ?")))
+        if (!gc::hooks::askOverwrite(QStringLiteral("Voulez vous appliquer le ") + caption
+                                     + QStringLiteral(" pour ce bon ?")))
             return;
     }
     const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();

@@ -36,7 +36,7 @@ bool askReplaceArticle(gc::ui::DataGrid &grid)
 {
     bool yes = false;
     withConsultationGrid(grid, [&] {
-        yes = gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
+        yes = gc::hooks::askOverwrite(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"));
     });
     return yes;
 }

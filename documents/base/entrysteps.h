@@ -10,8 +10,8 @@ namespace gc::documents {
 // Asks the user whether to drop what was entered; true when they say so.
 inline bool dropChangesConfirmed()
 {
-    return gc::hooks::askYesNo(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
-                                              "Voulez vous vraiment annuler ?"));
+    return gc::hooks::askOverwrite(QStringLiteral("ATTENTION Toutes les modifications seront perdues\r"
+                                                  "Voulez vous vraiment annuler ?"));
 }
 
 // Puts the current row of `ds` in edit (it may already be); false, and nothing done, when the

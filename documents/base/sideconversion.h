@@ -38,7 +38,7 @@ protected:
             return std::nullopt;
         const int id = currentId();
         const gc::core::MadeDocument made = gc::core::documentMadeFrom(data(), id);
-        if (made && !gc::hooks::askYesNo(againQuestion.arg(made.number)))
+        if (made && !gc::hooks::askOverwrite(againQuestion.arg(made.number)))
             return std::nullopt;
         madeBefore_ = made.bonId;
         enterInsertMode();

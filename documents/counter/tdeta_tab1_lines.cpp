@@ -230,8 +230,8 @@ void TDETA_TAB1::RadioGroup2Click()
         l.cancel();
     if (l.isEmpty() || lv == 0)
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
-                             + QStringLiteral(" pour ce bon ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Voulez vous appliquer le ") + RadioGroup2->items().value(lv - 1)
+                                 + QStringLiteral(" pour ce bon ?")))
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
     rewriteLines([&] {

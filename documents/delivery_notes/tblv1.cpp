@@ -282,7 +282,8 @@ void TBLV1::RadioGroup2Click()
     if (l.isEmpty() || !column)
         return;
     const QString caption = RadioGroup2->items().value(level);
-    if (!gc::hooks::askYesNo(QStringLiteral("Voulez vous appliquer le ") + caption + QStringLiteral(" pour ce bon ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Voulez vous appliquer le ") + caption
+                                 + QStringLiteral(" pour ce bon ?")))
         return;
     Dataset &a = data().ARTICLES;
     {

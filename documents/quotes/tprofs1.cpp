@@ -124,7 +124,7 @@ void TPROFS1::reprice()
                                             "Voulez vous appliquer le Prix demis Gros à tous les Articles ?",
                                             "Voulez vous appliquer le Prix de Détails à tous les Articles ?",
                                             "Voulez vous appliquer le Prix SUP à tous les Articles ?"};
-    if (!gc::hooks::askYesNo(QString::fromUtf8(questions[item])))
+    if (!gc::hooks::askOverwrite(QString::fromUtf8(questions[item])))
         return;
     Dataset &l = lines();
     Dataset &a = data().ARTICLES;

@@ -116,9 +116,9 @@ int TPROFS_TAB1::ProformaToSaleClick()
     if (!quoteId)
         return 0;
     const gc::core::SaleFromQuote made = gc::core::saleFromQuote(d, *quoteId, [](const gc::core::ShortLine &l) {
-        return gc::hooks::askYesNo(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                                  "Maximal disponible ")
-                                   + l.available.toShortString() + QStringLiteral(" ?"));
+        return gc::hooks::askOverwrite(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                                      "Maximal disponible ")
+                                       + l.available.toShortString() + QStringLiteral(" ?"));
     });
     quietly([&] { quote.refreshRecord(); });
     if (!made.leftOut.empty()) {

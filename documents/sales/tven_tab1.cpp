@@ -274,7 +274,7 @@ void TVEN_TAB1::DuplicateClick()
     const int source = currentId();
     if (source == 0)
         return;
-    if (!gc::hooks::askYesNo(QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")))
+    if (!gc::hooks::askOverwrite(QStringLiteral("Etes vous sûr de vouloir dupliquer ce bon ?")))
         return;
     if (hooks.setEditMode)
         hooks.setEditMode(QStringLiteral("INSERT"));

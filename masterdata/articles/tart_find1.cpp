@@ -838,7 +838,7 @@ void Tart_find1::composeLine()
         if (current > 0) {
             if (alreadyLine()) {
                 lines.cancel();
-                if (gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
+                if (gc::hooks::askOverwrite(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?"))) {
                     lines.gotoBookmark(mark);
                     if (chosen.toInt() == current)
                         write(false);
@@ -855,7 +855,7 @@ void Tart_find1::composeLine()
                 lines.cancel();
             if (alreadyLine()) {
                 lines.locate(tbl::ArtLig::ArtIdLig, chosen);
-                if (gc::hooks::askYesNo(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
+                if (gc::hooks::askOverwrite(QStringLiteral("Article déja Facturé\rVoulez vous vraiment remplacer ?")))
                     merge(0);
             } else {
                 write(true);

@@ -252,8 +252,8 @@ std::vector<int> listedParties(Dataset &tiers)
 
 void TTIERS_TAB1::namesToCapitals()
 {
-    if (!gc::hooks::askOkCancel(QStringLiteral("CETTE OPERATION VAS CONVERTIR TOUT LES NOMS EN MAJISCULE\r"
-                                               "Voulez vous continuer a executer")))
+    if (!gc::hooks::askDestructive(QStringLiteral("CETTE OPERATION VAS CONVERTIR TOUT LES NOMS EN MAJISCULE\r"
+                                                  "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
     d.TIERS.setIndexFieldNames(tbl::Tiers::TiereId);
@@ -276,9 +276,9 @@ void TTIERS_TAB1::namesToCapitals()
 
 void TTIERS_TAB1::recomputeBalances()
 {
-    if (!gc::hooks::askOkCancel(QStringLiteral("ACTUALISATION DE TOUS LES SOLDES\r"
-                                               "CETTE OPERATION RISQUE DE PRENDRE PLUS D'UNE HEURE\r"
-                                               "Voulez vous continuer a executer")))
+    if (!gc::hooks::askDestructive(QStringLiteral("ACTUALISATION DE TOUS LES SOLDES\r"
+                                                  "CETTE OPERATION RISQUE DE PRENDRE PLUS D'UNE HEURE\r"
+                                                  "Voulez vous continuer a executer")))
         return;
     gc::core::TData1 &d = Data1();
     gc::hooks::guarded([&] { gc::core::party::recountBalances(d.FBConnection1, listedParties(d.TIERS)); });
@@ -317,7 +317,7 @@ void TTIERS_TAB1::webNames(bool everyone)
 
 void TTIERS_TAB1::linkedParties()
 {
-    if (!gc::hooks::askOkCancel(
+    if (!gc::hooks::askDestructive(
             QStringLiteral("Cette opération va réécrire les documents et les règlements de tous les tiers "
                            "liés et leurs sous-totaux.\rVoulez vous continuer ?")))
         return;

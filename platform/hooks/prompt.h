@@ -35,11 +35,11 @@ void showError(const QString &text);
 void showNotice(const QString &text);
 bool askYesNo(const QString &text);    // true for "Oui"
 bool askOkCancel(const QString &text); // true for "OK"
-// The destructive questions: what deletes, empties, replaces or closes (a record, a document, a
-// user, a folder, a database, a backup) is asked with "Non" / "Annuler" as the answer Enter
-// and Esc give (Prompt::defaultNo).
-// A question that replaces or destroys what exists (a file, a database, the stock): Oui / Non.
-// True for "Oui".
+// The destructive questions: every question whose Oui / OK writes stored data (deletes, empties,
+// replaces, renumbers, reprices, converts, restores, undoes, validates, creates a document) is
+// asked with "Non" / "Annuler" as the answer Enter and Esc give (Prompt::defaultNo); askYesNo
+// and askOkCancel are left for questions whose answer writes nothing.
+// Such a question as Oui / Non. True for "Oui".
 bool askOverwrite(const QString &text);
 // A deletion or an emptying asked as OK / Annuler. True for "OK".
 bool askDestructive(const QString &text);

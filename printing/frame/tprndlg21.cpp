@@ -339,7 +339,7 @@ void TPrnDlg21::PrintCommand(int mode)
             return;
         // Validation before printing.
         if (core::Company(d).validateBeforePrinting() && text(v, tbl::Bons::Valid) == QLatin1String("0")) {
-            if (!gc::hooks::askOkCancel(QString::fromUtf8(kValidationMessage)))
+            if (!gc::hooks::askDestructive(QString::fromUtf8(kValidationMessage)))
                 return;
             v.edit();
             v.fieldByName(tbl::Bons::Valid).setAsInteger(1);

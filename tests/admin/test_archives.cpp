@@ -277,7 +277,7 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
         });
     };
 
-    // Answered No, or a wrong password: nothing changes.
+    // Answered No, or a wrong password (said, and nothing asked after it): nothing changes.
     const QString before =
         q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article));
     {
@@ -289,7 +289,11 @@ TEST_F(PastYears, StockEmptiedForInventoryStaysZeroAfterRecomputation)
                   QStringList {QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?")});
         typePassword(QStringLiteral("faux"));
         gc::admin::T5Click();
-        EXPECT_EQ(prompts.texts().size(), 1);
+        typePassword(QStringLiteral("faux"));
+        gc::admin::T6Click();
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList {QStringLiteral("Etes vous sûr de vouloir Vider tout le stock (pour inventair) ?"),
+                                QStringLiteral("Mot de passe Incorrecte"), QStringLiteral("Mot de passe Incorrecte")}));
     }
     EXPECT_EQ(q(QStringLiteral("SELECT STOCK_INV || '/' || STOCK FROM ARTICLES WHERE ART_ID = %1").arg(article)),
               before);

@@ -124,7 +124,7 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
               QStringLiteral("12.00/80.00"));
     const QString documents = q(QStringLiteral("SELECT COUNT(*) FROM BONS"));
 
-    const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"));
+    const QStringList said = close(QDate(2026, 1, 1), QStringLiteral("secret"), QStringLiteral("2025"));
     // The closing says it went through, and nothing else.
     EXPECT_EQ(said, QStringList {QStringLiteral("La clôture est terminée : l'exercice 2026 est ouvert.")});
 
@@ -135,9 +135,9 @@ TEST_F(Closing, ClosingLeavesOnlyTheOpeningRowsStocksAndTheNewYear)
         "SELECT LIST(BON_ID || ':' || TP || ':' || RG || ':' || OK || ':' || REG_ID || ':' || TIERE_ID || ':' || MONT_HT_BRUT"
         " || ':' || BON_DATE || ':' || HEURE, ' ') FROM (SELECT * FROM BONS ORDER BY BON_ID)"));
     EXPECT_EQ(rows, QStringLiteral(
-                        "1:1:1:1:0:%1:1100.00:2025-12-31:00:30:00.0000 2:2:1:1:0:%2:1500.00:2025-12-31:00:30:00.0000"
-                        " 3:1:1:1:0:%3:200.00:2025-12-31:00:30:00.0000 4:4:1:1:0:%4:93323.63:2025-12-31:00:30:00.0000"
-                        " 5:4:1:1:0:%5:87775.74:2025-12-31:00:30:00.0000 6:1:1:1:0:%6:300.00:2025-12-31:00:30:00.0000")
+                        "1:1:1:1:0:%1:1100.00:2026-01-01:00:30:00.0000 2:2:1:1:0:%2:1500.00:2026-01-01:00:30:00.0000"
+                        " 3:1:1:1:0:%3:200.00:2026-01-01:00:30:00.0000 4:4:1:1:0:%4:93323.63:2026-01-01:00:30:00.0000"
+                        " 5:4:1:1:0:%5:87775.74:2026-01-01:00:30:00.0000 6:1:1:1:0:%6:300.00:2026-01-01:00:30:00.0000")
                         .arg(supplier)
                         .arg(customer)
                         .arg(both)
@@ -190,6 +190,10 @@ TEST_F(Closing, DocumentsAfterTheDateOrBeingEnteredStopTheClosingBeforeAnything)
         {"document after the date",
          "INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID) VALUES (2, 1, 0, 1, '2026-01-03', 0, 10, 0, 1)",
          "1 pièce(s) datée(s) après le 31/12/2025 (BONS) : n° "},
+        // Dated on the closing day itself, it belongs to the new year: the closing would delete it.
+        {"document on the first day of the new year",
+         "INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT, MONT_P, REG_ID) VALUES (2, 1, 0, 1, '2026-01-01', 0, 10, 0, 1)",
+         "1 pièce(s) datée(s) après le 31/12/2025 (BONS) : n° "},
         {"side document being entered",
          "INSERT INTO OTHERS (TP, AV, RG, OK, BON_DATE, TIERE_ID, MONT_HT_BRUT) VALUES (5, 1, 0, 0, '2025-09-09', 0, 10)",
          "(OTHERS)"},
@@ -203,7 +207,7 @@ TEST_F(Closing, DocumentsAfterTheDateOrBeingEnteredStopTheClosingBeforeAnything)
         const QStringList before = figures();
         bool archiveShown = false;
         const QStringList said =
-            close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+            close(QDate(2026, 1, 1), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said[0].startsWith(QStringLiteral("La clôture est refusée, le dossier contient :")))
             << said[0].toStdString();
@@ -222,7 +226,7 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
 {
     const QStringList before = figures();
     {
-        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("faux"), QStringLiteral("2025"));
+        const QStringList said = close(QDate(2026, 1, 1), QStringLiteral("faux"), QStringLiteral("2025"));
         EXPECT_EQ(said, QStringList {QStringLiteral("Mot de passe Incorrecte")});
         EXPECT_EQ(figures(), before);
     }
@@ -233,7 +237,7 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
         tool.write("#!/bin/sh\nexit 1\n");
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QStringList said = close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2024"));
+        const QStringList said = close(QDate(2026, 1, 1), QStringLiteral("secret"), QStringLiteral("2024"));
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said[0].startsWith(QStringLiteral("L'Opération a Echouée !"))) << said[0].toStdString();
         EXPECT_EQ(figures(), before);
@@ -246,23 +250,25 @@ TEST_F(Closing, WrongPasswordOrAFailedArchiveChangeNothing)
 // weighted average cost: the year's stock is the new opening stock, never the old one.
 TEST_F(Closing, UnsetOrUnexpectedStockSettingKeepsTheYearsStock)
 {
+    // One closing a year, each with its setting.
     const char *settings[] = {nullptr, "", "X", "3"};
+    int year = 2025;
     for (const char *setting : settings) {
         SCOPED_TRACE(setting ? setting : "NULL");
-        exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1', ANNEE = 2025").arg(QString::fromLatin1(setting))
-                     : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL, ANNEE = 2025"));
+        exec(setting ? QStringLiteral("UPDATE SOCIETE SET STOCK = '%1'").arg(QString::fromLatin1(setting))
+                     : QStringLiteral("UPDATE SOCIETE SET STOCK = NULL"));
         const int art = addArticle(QStringLiteral("Huile olive vierge extra, bidon 0,75 L — زيت زيتون بكر ممتاز %1")
                                        .arg(setting ? QString::fromLatin1(setting) : QStringLiteral("N")),
                                    QStringLiteral("111"), QStringLiteral("42.50"), QStringLiteral("40"));
-        const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("2025-09-01"));
+        const int sale = addDocument(2, customer, QStringLiteral("0"), QStringLiteral("%1-09-01").arg(year));
         addLine(sale, 2, art, QStringLiteral("15.5"), QStringLiteral("60"));
         addLine(sale, 2, art, QStringLiteral("0.5"), QStringLiteral("60"));
         ASSERT_EQ(q(QStringLiteral("SELECT STOCK FROM ARTICLES WHERE ART_ID = %1").arg(art)), QStringLiteral("95"));
         folder().close();
         folder().connect();
-        gc::core::closeYear(folder(), QDate(2025, 12, 31), 1);
+        gc::core::closeYear(folder(), QDate(year + 1, 1, 1), 1);
         EXPECT_EQ(article(art), QStringLiteral("95.00/42.50/95.00"));
-        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2026"));
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QString::number(++year));
     }
 }
 
@@ -282,7 +288,7 @@ TEST_F(Closing, WeightedCostIsCountedFromThePurchasesBeforeItIsCarried)
     exec(QStringLiteral("UPDATE ARTICLES SET PMPA = 66.08 WHERE ART_ID = %1").arg(oil));
     folder().close();
     folder().connect();
-    gc::core::closeYear(folder(), QDate(2025, 12, 31), 1);
+    gc::core::closeYear(folder(), QDate(2026, 1, 1), 1);
     EXPECT_EQ(article(oil), QStringLiteral("16.00/65.00/16.00"));
 }
 
@@ -294,23 +300,55 @@ TEST_F(Closing, AnotherWorkstationAttachedStopsTheClosing)
     gc::db::Connection other;
     gc::test::openDatabase(other, live());
     bool archiveShown = false;
-    const QStringList said =
-        close(QDate(2025, 12, 31), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
+    const QStringList said = close(QDate(2026, 1, 1), QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown);
     EXPECT_EQ(said, QStringList {QString::fromUtf8(gc::core::kClosingInUseText)});
     EXPECT_FALSE(archiveShown);
     EXPECT_EQ(figures(), before);
     // The rule itself refuses too, whoever calls it.
-    EXPECT_THROW(gc::core::closeYear(folder(), QDate(2025, 12, 31), 1), gc::core::ClosingError);
+    EXPECT_THROW(gc::core::closeYear(folder(), QDate(2026, 1, 1), 1), gc::core::ClosingError);
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
     other.close();
 }
 
-TEST(ClosingDate, DecemberProposesTheFirstOfJanuary)
+// The opening rows belong to the year they open: whatever day the closing is made, the dialog
+// proposes 1 January of that year, and a date in another year is refused before anything,
+// by the dialog and by the rule.
+TEST_F(Closing, TheClosingDateIsInTheYearItOpens)
 {
-    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2025, 12, 15)), QDate(2026, 1, 1));
-    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2026, 1, 20)), QDate(2026, 1, 20));
-    EXPECT_EQ(gc::core::proposedClosingDate(QDate(2026, 11, 30)), QDate(2026, 11, 30));
+    {
+        gc::admin::TCLOT1 dialog(main.get());
+        EXPECT_EQ(dialog.ClotDate()->date(), QDate(2026, 1, 1));
+    }
+    EXPECT_EQ(gc::core::proposedClosingDate(2025), QDate(2026, 1, 1));
+    const QString refusal = QStringLiteral("La date de clôture doit être dans l'exercice 2026 qu'elle ouvre"
+                                           " (du 01/01/2026 au 31/12/2026) : les soldes reportés de l'exercice"
+                                           " 2025 y sont datés.");
+    const QStringList before = figures();
+    for (const QDate &date : {QDate(2025, 12, 31), QDate(2027, 1, 1), QDate(2025, 6, 30)}) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(gc::core::closingDateProblem(date, 2025), refusal);
+        bool archiveShown = false;
+        EXPECT_EQ(close(date, QStringLiteral("secret"), QStringLiteral("2025"), &archiveShown), QStringList {refusal});
+        EXPECT_FALSE(archiveShown);
+        try {
+            gc::core::closeYear(folder(), date, 1);
+            ADD_FAILURE() << "the rule closed the year";
+        } catch (const gc::core::ClosingError &e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2025"));
+    }
+    EXPECT_EQ(gc::core::closingDateProblem(QDate(2026, 12, 31), 2025), QString());
+    EXPECT_FALSE(gc::core::closingDateProblem(QDate(2026, 1, 1), 0).isEmpty()) << "a folder without its year";
+
+    // Later in January is still the new year: the opening rows carry that date.
+    folder().close();
+    folder().connect();
+    gc::core::closeYear(folder(), QDate(2026, 1, 20), 1);
+    EXPECT_EQ(q(QStringLiteral("SELECT LIST(DISTINCT BON_DATE) FROM BONS")), QStringLiteral("2026-01-20"));
+    EXPECT_EQ(q(QStringLiteral("SELECT ANNEE FROM SOCIETE")), QStringLiteral("2026"));
 }
 
 } // namespace

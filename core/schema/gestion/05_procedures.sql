@@ -767,8 +767,9 @@ BEGIN
   END
 END^
 
--- A new web customer gets the default password; an existing one keeps the
--- password it has.
+-- A new web customer has no password (no shop login) until the shop sets its
+-- own; an existing one keeps the password it has. No password is ever written
+-- here, so the table never holds one in clear.
 CREATE OR ALTER PROCEDURE MAJ_WEB_USERS (V_USER_ID INTEGER)
 AS
 DECLARE VARIABLE FOUND SMALLINT;
@@ -796,7 +797,7 @@ BEGIN
           (USER_ID, USERNAME, PHONE, COMPANY_NAME, ADDRESS, USER_CATEGORY,
            DISCOUNT, PASSWORD_HASH, EMAIL, IS_ACTIVE)
     VALUES (:V_USER_ID, :MAIL, :TEL, :NOM, :ADRESSE, :CAT_ID,
-            COALESCE(:RMS, 0), '1234', :MAIL, :TR_WEB);
+            COALESCE(:RMS, 0), NULL, :MAIL, :TR_WEB);
 END^
 
 CREATE OR ALTER PROCEDURE MAJ_WEB_USERS_ALL

@@ -5,9 +5,9 @@
 
 CREATE GENERATOR USERS_USER_ID_GEN_NEW;
 
--- PASSWORD holds a password in clear (the seed's, or an older release's); the
--- program adds PASSWORD_H at open time, keeps a salted hash there and
--- empties PASSWORD at the first successful sign-in (core/passwords.h).
+-- PASSWORD holds a password in clear only in a file of an older release; the
+-- program adds PASSWORD_H (at creation, or at open time), keeps a salted hash
+-- there, empties PASSWORD and writes such a file anew (core/passwords.h).
 -- Right flags, one per row of the rights table (core/session/rights.cpp):
 -- 1 granted, 0 not; DOSS grants the folder menu with 2. TVATIMBRE 5
 -- restricts the user to their own sales documents.

@@ -2,7 +2,8 @@
 --
 -- Parameters bound by the program that creates the database:
 --   :ADMIN_NAME      name of the administrator (at most 30 characters)
---   :ADMIN_PASSWORD  its initial password (at most 10 characters)
+--   :ADMIN_PASSWORD  null: the program stores the password's hash (PASSWORD_H)
+--                    right after, so that the file never holds it in clear
 
 INSERT INTO DOSS (DOS_ID, DOS_NAME, DOS_TP) VALUES (1, 'DOSSIER 01', 0);
 

@@ -56,9 +56,10 @@ TEST(WebProducts, CopyTheArticlesWhenWhatTheShopShowsChanges)
 QString webUser(Folder &f, int id)
 {
     return f
-        .value(QStringLiteral("SELECT USERNAME || '|' || EMAIL || '|' || PASSWORD_HASH || '|' || USER_CATEGORY"
-                              " || '|' || DISCOUNT || '|' || COALESCE(PHONE, '') || '|' || IS_ACTIVE"
-                              " FROM WEB_USERS WHERE USER_ID = :ID"),
+        .value(QStringLiteral(
+                   "SELECT USERNAME || '|' || EMAIL || '|' || COALESCE(PASSWORD_HASH, '-') || '|' || USER_CATEGORY"
+                   " || '|' || DISCOUNT || '|' || COALESCE(PHONE, '') || '|' || IS_ACTIVE"
+                   " FROM WEB_USERS WHERE USER_ID = :ID"),
                {{"ID", id}})
         .toString();
 }
@@ -70,7 +71,8 @@ TEST(WebUsers, CopyTheCustomersOfTheShop)
         "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TEL, TR_WEB) VALUES (40, 2, 'A', 2, 'a@x.dz', '05', 1)"));
     f.exec(QStringLiteral(
         "INSERT INTO TIERS (TIERE_ID, TR, SOCIETE, CAT_ID, MAIL, TR_WEB) VALUES (41, 2, 'B', 1, 'b@x.dz', 0)"));
-    EXPECT_EQ(webUser(f, 40), QStringLiteral("a@x.dz|a@x.dz|1234|2|0.00|05|1"));
+    // No password is handed out: the shop gives the customer its own.
+    EXPECT_EQ(webUser(f, 40), QStringLiteral("a@x.dz|a@x.dz|-|2|0.00|05|1"));
     EXPECT_EQ(webUser(f, 41), QString()) << "not published";
 
     // The customer's own password stays; the telephone alone does not refresh the copy.
@@ -82,7 +84,7 @@ TEST(WebUsers, CopyTheCustomersOfTheShop)
 
     f.exec(QStringLiteral("UPDATE TIERS SET TR_WEB = 1 WHERE TIERE_ID = 41"));
     f.exec(QStringLiteral("EXECUTE PROCEDURE MAJ_WEB_USERS_ALL"));
-    EXPECT_EQ(webUser(f, 41), QStringLiteral("b@x.dz|b@x.dz|1234|1|0.00||1"));
+    EXPECT_EQ(webUser(f, 41), QStringLiteral("b@x.dz|b@x.dz|-|1|0.00||1"));
 }
 
 TEST(WebOrders, TotalLeavesOutFreeUnitsAndTakesOffDiscounts)

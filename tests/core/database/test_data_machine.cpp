@@ -239,3 +239,29 @@ TEST(DataMachineRestore, TheRestoredFileAndTheKeptCopyHaveTheOwnerGroupAndModeOf
         EXPECT_EQ(now.st_mode & 07777, 0640u);
     }
 }
+
+// A backup holds the whole database: whatever the account's file mask, and over an earlier backup
+// every account could read, the folder's backup and the users' and settings' beside it are the
+// program account's alone.
+TEST(Backups, AreReadByTheProgramsAccountAlone)
+{
+    TestInstallation inst;
+    TempDir dir;
+    const QString backup = dir.filePath(QStringLiteral("2026_12_14.fbk"));
+    const mode_t mask = ::umask(022);
+    QFile earlier(backup);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0644), 0);
+    gc::core::backupFolderDatabase(inst.gestion(), backup, gbakProgram());
+    gc::core::backupInstallationDatabases(backup, inst.users(), inst.params(), gbakProgram());
+    ::umask(mask);
+    for (const QString &file : {backup, gc::core::usersBackupBeside(backup), gc::core::paramsBackupBeside(backup)}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat now { };
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, 0600u);
+        EXPECT_GT(now.st_size, 1000);
+    }
+}

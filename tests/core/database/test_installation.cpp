@@ -1,4 +1,5 @@
 // The creator: four databases with the rows a new business starts with, never over existing ones.
+#include "core/data.h"
 #include "core/database/installation.h"
 #include "core/database/passwordhash.h"
 #include "core/database/update.h"
@@ -6,11 +7,14 @@
 #include "platform/db/connection.h"
 #include "tests/core/coretestsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace gc::test;
 
@@ -110,6 +114,116 @@ TEST(Installation, LibraryCallTakesTheAdministratorAndYear)
               QStringLiteral("Gérant/-"));
     EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("1234"),
                                               queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS"))));
+}
+
+// Whether any byte sequence of `file` is `text`, as the engine stores a short Latin text.
+bool fileHolds(const QString &file, const char *text)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.readAll().contains(QByteArray(text));
+}
+
+// The program opening the users database of `root`, as at start-up, then letting it go.
+void openAsTheProgram(const QString &root)
+{
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    host.databaseRoot = [root] { return root; };
+    host.programDir = [root] { return root; };
+    host.computerName = [] { return QStringLiteral("POSTE-A"); };
+    data.setHost(host);
+    data.DataModuleCreate();
+    data.DataModuleDestroy();
+}
+
+// No password can be read in the bytes of the users database: a new installation never writes
+// one in clear, and the passwords an older release kept in clear are hashed at open time and
+// the file written anew, so that the record versions that held them leave it. Another
+// workstation attached puts the rewriting off to a later opening, never the hashing.
+TEST(Installation, NoPasswordIsLeftReadableInTheUsersFile)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    {
+        ensureEngine();
+        TempDir dir;
+        const QString users = dir.filePath(QStringLiteral("USERS.FDB"));
+        gc::core::createUsersDatabase(users, QStringLiteral("ADMIN"), QStringLiteral("kx9admin"));
+        EXPECT_FALSE(fileHolds(users, "kx9admin"));
+        gc::db::Connection u;
+        openDatabase(u, users);
+        EXPECT_TRUE(gc::core::passwordHashMatches(QStringLiteral("kx9admin"),
+                                                  queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS"))));
+    }
+
+    // A users database as an older release left it: passwords in clear, rows written again.
+    TestInstallation inst;
+    {
+        gc::db::Connection u;
+        openDatabase(u, inst.users());
+        exec(u, QStringLiteral("UPDATE USERS SET PASSWORD = 'nada77', PASSWORD_H = NULL WHERE USER_ID = 1"));
+        exec(u,
+             QStringLiteral("INSERT INTO USERS (USER_ID, LIBELET, PASSWORD, TP) VALUES (2, 'VENDEUR', 'vend88', 1)"));
+        exec(u, QStringLiteral("UPDATE USERS SET TP = 2 WHERE USER_ID = 2"));
+        u.close();
+    }
+    ASSERT_TRUE(fileHolds(inst.users(), "nada77"));
+    ASSERT_TRUE(fileHolds(inst.users(), "vend88"));
+    struct stat before { };
+    ASSERT_EQ(::stat(QFile::encodeName(inst.users()).constData(), &before), 0);
+    const QString rows = QStringLiteral("SELECT LIST(USER_ID || ':' || LIBELET || ':' || COALESCE(PASSWORD, '-') || ':'"
+                                        " || TP, ' ') FROM (SELECT * FROM USERS ORDER BY USER_ID)");
+    const auto hashesMatch = [](gc::db::Connection &u) {
+        return gc::core::passwordHashMatches(
+                   QStringLiteral("nada77"),
+                   queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS WHERE USER_ID = 1")))
+               && gc::core::passwordHashMatches(
+                   QStringLiteral("vend88"),
+                   queryText(u, QStringLiteral("SELECT PASSWORD_H FROM USERS WHERE USER_ID = 2")));
+    };
+
+    {
+        // Another workstation attached: hashed at once; the file is left for a later opening.
+        gc::db::Connection other;
+        openDatabase(other, inst.users());
+        openAsTheProgram(inst.root());
+        EXPECT_EQ(queryText(other, rows), QStringLiteral("1:ADMIN:-:0 2:VENDEUR:-:2"));
+        EXPECT_TRUE(hashesMatch(other));
+        other.close();
+    }
+    EXPECT_TRUE(fileHolds(inst.users(), "nada77")) << "the file was replaced under another workstation";
+
+    // Alone: the file written anew holds the same rows, and no password in clear.
+    openAsTheProgram(inst.root());
+    EXPECT_FALSE(fileHolds(inst.users(), "nada77"));
+    EXPECT_FALSE(fileHolds(inst.users(), "vend88"));
+    gc::db::Connection u;
+    openDatabase(u, inst.users());
+    EXPECT_EQ(queryText(u, rows), QStringLiteral("1:ADMIN:-:0 2:VENDEUR:-:2"));
+    EXPECT_TRUE(hashesMatch(u));
+    EXPECT_EQ(tableRows(u, QStringLiteral("DOSS"), QStringLiteral("DOS_ID")), QStringList({"1|DOSSIER 01|0"}));
+    EXPECT_EQ(
+        queryText(u, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GC_'")),
+        QStringLiteral("0"));
+    u.close();
+    struct stat after { };
+    ASSERT_EQ(::stat(QFile::encodeName(inst.users()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    // Nothing of the work is left beside it.
+    EXPECT_EQ(QDir(inst.root()).entryList({QStringLiteral("USERS*")}, QDir::Files),
+              QStringList {QStringLiteral("USERS.FDB")});
+
+    // A later opening keeps the file: written anew once.
+    openAsTheProgram(inst.root());
+    struct stat later { };
+    ASSERT_EQ(::stat(QFile::encodeName(inst.users()).constData(), &later), 0);
+    EXPECT_EQ(later.st_ino, after.st_ino);
 }
 
 // Whichever of the four files is already there, nothing is created and it is left as it was.

@@ -667,3 +667,21 @@ TEST(UpdateRun, AFolderWhoseTriggersOverflowedGetsTheExactOnes)
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT MONT_P FROM BONS WHERE BON_ID=900002")),
               QStringLiteral("1321233724.21"));
 }
+
+// A folder of a release that gave every web customer the same password in clear: the sign-in's
+// run takes it away (no shop login until the shop sets one) and keeps a customer's own.
+TEST(UpdateRun, TheSharedClearWebPasswordIsTakenAway)
+{
+    TestInstallation inst;
+    gc::db::Connection g;
+    openDatabase(g, inst.gestion());
+    gc::test::exec(g,
+                   QStringLiteral("INSERT INTO WEB_USERS (USER_ID, USERNAME, PASSWORD_HASH) VALUES (7, 'a', '1234')"));
+    gc::test::exec(g, QStringLiteral("INSERT INTO WEB_USERS (USER_ID, USERNAME, PASSWORD_HASH)"
+                                     " VALUES (8, 'b', '$2y$10$abcdefghijklmnopqrstuv')"));
+    previousRelease(g);
+    ASSERT_TRUE(gc::core::updateFolderIfNeeded(g, nullptr, options()));
+    EXPECT_EQ(queryText(g, QStringLiteral("SELECT LIST(USER_ID || ':' || COALESCE(PASSWORD_HASH, '-'), ' ')"
+                                          " FROM (SELECT * FROM WEB_USERS ORDER BY USER_ID)")),
+              QStringLiteral("7:- 8:$2y$10$abcdefghijklmnopqrstuv"));
+}

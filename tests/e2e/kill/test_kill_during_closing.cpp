@@ -24,7 +24,7 @@ namespace {
 
 QString env(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
-const QDate kClosingDate(2025, 12, 31);
+const QDate kClosingDate(2026, 1, 1);
 constexpr int kStages = 5; // the closing's progress steps; the last one comes after the commit
 
 // A year of a small shop: suppliers and customers with balances, articles bought at several

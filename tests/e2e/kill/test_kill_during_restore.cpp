@@ -148,6 +148,9 @@ TEST(KillDuringRestore, EveryStageLeavesAFolderTheSignInOpens)
         EXPECT_EQ(signIn(inst.root()), QString::fromLatin1(stage.signedInOn));
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(gc::core::outOfServiceMarker(inst.gestion())));
+        // Nothing of the stopped restore is left beside the folder database.
+        EXPECT_FALSE(QFileInfo::exists(
+            QDir(QFileInfo(inst.gestion()).absolutePath()).filePath(QStringLiteral("GESTION_RESTORE.FDB"))));
         const QStringList kept = gc::core::keptDatabases(inst.gestion());
         if (stage.keptCopy) {
             ASSERT_EQ(kept.size(), 1);

@@ -423,10 +423,10 @@ TEST_F(ShopDay, BackupRestoreAndYearClose)
     auto &data = *startup->Data1();
     EXPECT_EQ(data.VENTES.recordCount(), 1);
 
-    // ---- The year closed on its last day ----
+    // ---- The year closed, on the date the dialog proposes: the first day of the new year ----
     const int year = q(QStringLiteral("SELECT ANNEE FROM SOCIETE")).toInt();
     modals->on(QStringLiteral("CLOT1"), [year](QWidget &d) {
-        d.findChild<QDateEdit *>(QStringLiteral("ClotDate"))->setDate(QDate(year, 12, 31));
+        EXPECT_EQ(d.findChild<QDateEdit *>(QStringLiteral("ClotDate"))->date(), QDate(year + 1, 1, 1));
         d.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"))->click();
     });
     modals->on(QStringLiteral("save1"), [year](QWidget &d) {

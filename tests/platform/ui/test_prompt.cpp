@@ -170,9 +170,10 @@ QString questionText(const QString &argument, const QMap<QString, QString> &sour
 
 } // namespace
 
-// Every question of the program that deletes or empties is asked as a destructive question, so
-// that Enter and Esc answer No: the questions are found in the sources, their texts resolved.
-TEST(Prompts, EveryQuestionThatDeletesOrEmptiesIsAskedAsDestructive)
+namespace {
+
+// The program's sources by path from the source root.
+QMap<QString, QString> programSources()
 {
     const QDir root(QStringLiteral(GC_SOURCE_DIR));
     QMap<QString, QString> sources;
@@ -182,13 +183,58 @@ TEST(Prompts, EveryQuestionThatDeletesOrEmptiesIsAskedAsDestructive)
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            sources.insert(root.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
+            if (f.open(QIODevice::ReadOnly))
+                sources.insert(root.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
         }
     }
-    ASSERT_GT(sources.size(), 300);
+    return sources;
+}
+
+// One question the program can ask: where, through which function, and its argument.
+struct QuestionCall {
+    QString file;
+    QString function; // askYesNo, askOkCancel, askOverwrite, askDestructive
+    QString argument;
+};
+
+// Every call of a question function in the sources (the prompt service itself aside).
+std::vector<QuestionCall> questionCalls(const QMap<QString, QString> &sources)
+{
     static const QRegularExpression call(
         QStringLiteral("\\b(askYesNo|askOkCancel|askOverwrite|askDestructive)\\s*\\("));
+    std::vector<QuestionCall> calls;
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("platform/hooks/prompt")))
+            continue;
+        const QString &source = it.value();
+        for (auto m = call.globalMatch(source); m.hasNext();) {
+            const QRegularExpressionMatch c = m.next();
+            // A declaration, not a call.
+            if (source.lastIndexOf(QLatin1String("bool "), c.capturedStart()) == c.capturedStart() - 5)
+                continue;
+            // The argument, up to its closing parenthesis.
+            int depth = 1;
+            qsizetype end = c.capturedEnd();
+            for (; end < source.size() && depth > 0; ++end) {
+                if (source[end] == QLatin1Char('('))
+                    ++depth;
+                else if (source[end] == QLatin1Char(')'))
+                    --depth;
+            }
+            calls.push_back({it.key(), c.captured(1), source.mid(c.capturedEnd(), end - c.capturedEnd() - 1)});
+        }
+    }
+    return calls;
+}
+
+} // namespace
+
+// Every question of the program that deletes or empties is asked as a destructive question, so
+// that Enter and Esc answer No: the questions are found in the sources, their texts resolved.
+TEST(Prompts, EveryQuestionThatDeletesOrEmptiesIsAskedAsDestructive)
+{
+    const QMap<QString, QString> sources = programSources();
+    ASSERT_GT(sources.size(), 300);
     // A question whose text (one of its literals) starts by deleting, emptying or overwriting.
     static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
     static const QRegularExpression destroys(
@@ -203,31 +249,76 @@ TEST(Prompts, EveryQuestionThatDeletesOrEmptiesIsAskedAsDestructive)
     };
     QStringList offenders;
     int destructive = 0;
-    for (auto it = sources.begin(); it != sources.end(); ++it) {
-        if (it.key().startsWith(QLatin1String("platform/hooks/prompt")))
+    for (const QuestionCall &c : questionCalls(sources)) {
+        if (!destructiveText(questionText(c.argument, sources)))
             continue;
-        const QString &source = it.value();
-        for (auto m = call.globalMatch(source); m.hasNext();) {
-            const QRegularExpressionMatch c = m.next();
-            // The argument, up to its closing parenthesis.
-            int depth = 1;
-            qsizetype end = c.capturedEnd();
-            for (; end < source.size() && depth > 0; ++end) {
-                if (source[end] == QLatin1Char('('))
-                    ++depth;
-                else if (source[end] == QLatin1Char(')'))
-                    --depth;
-            }
-            const QString argument = source.mid(c.capturedEnd(), end - c.capturedEnd());
-            if (!destructiveText(questionText(argument, sources)))
-                continue;
-            ++destructive;
-            if (c.captured(1) == QLatin1String("askYesNo") || c.captured(1) == QLatin1String("askOkCancel"))
-                offenders << QStringLiteral("%1: %2").arg(it.key(), argument.simplified().left(80));
-        }
+        ++destructive;
+        if (c.function == QLatin1String("askYesNo") || c.function == QLatin1String("askOkCancel"))
+            offenders << QStringLiteral("%1: %2").arg(c.file, c.argument.simplified().left(80));
     }
     EXPECT_GE(destructive, 15);
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every question the program can ask, whatever its words: one whose Oui / OK writes stored data
+// (deletes, replaces, renumbers, reprices, converts, restores, undoes, validates, creates a
+// document) is asked with Non / Annuler as the answer to Enter. Only the questions below are
+// asked with Oui as the default, each for the reason given; a new question is one or the other.
+TEST(Prompts, EveryQuestionWhoseYesWritesDataDefaultsToNo)
+{
+    struct WritesNothing {
+        const char *file;
+        const char *text; // a part of the question's argument or resolved text
+        const char *why;
+    };
+    const WritesNothing writesNothing[] = {
+        {"mainwindow/gcmain.cpp", "quitter l'application",
+         "Oui closes the program: each open screen settles its own document"},
+        {"core/login.cpp", "kDefaultSecurityPasswordQuestion",
+         "Oui opens the new password's dialog: nothing is written before it is typed twice"},
+    };
+    const QMap<QString, QString> sources = programSources();
+    ASSERT_GT(sources.size(), 300);
+    const std::vector<QuestionCall> calls = questionCalls(sources);
+    QStringList offenders;
+    std::vector<int> used(std::size(writesNothing), 0);
+    int defaultNo = 0;
+    for (const QuestionCall &c : calls) {
+        if (c.function == QLatin1String("askOverwrite") || c.function == QLatin1String("askDestructive")) {
+            ++defaultNo;
+            continue;
+        }
+        const QString text = questionText(c.argument, sources);
+        bool known = false;
+        for (std::size_t i = 0; i < std::size(writesNothing); ++i)
+            if (c.file == QLatin1String(writesNothing[i].file)
+                && text.contains(QString::fromUtf8(writesNothing[i].text))) {
+                known = true;
+                ++used[i];
+            }
+        if (!known)
+            offenders << QStringLiteral("%1: %2(%3)").arg(c.file, c.function, c.argument.simplified().left(90));
+    }
+    // The questions named in the issue are among those found, each asked with No as default.
+    for (const char *named : {"Renuméroter tous les bons", "Article déja Facturé", "CONVERTIR TOUT LES NOMS",
+                              "réécrire les documents et les règlements", "Toutes les modifications seront perdues",
+                              "appliquer le Prix", "dupliquer ce bon", "Quantité En Stock Insufisante"}) {
+        int found = 0;
+        for (const QuestionCall &c : calls)
+            if (questionText(c.argument, sources).contains(QString::fromUtf8(named))) {
+                ++found;
+                EXPECT_TRUE(c.function == QLatin1String("askOverwrite")
+                            || c.function == QLatin1String("askDestructive"))
+                    << named << " in " << c.file.toStdString();
+            }
+        EXPECT_GT(found, 0) << named;
+    }
+    EXPECT_GE(defaultNo, 40);
+    EXPECT_TRUE(offenders.isEmpty()) << "asked with Oui as default, while Oui may write:\n"
+                                     << offenders.join(QLatin1Char('\n')).toStdString();
+    for (std::size_t i = 0; i < std::size(writesNothing); ++i)
+        EXPECT_EQ(used[i], 1) << "no longer asked, or asked twice: " << writesNothing[i].file << " "
+                              << writesNothing[i].text;
 }
 
 TEST(ErrorHandler, ShowsErrorsAndSwallowsSilentAbort)

@@ -467,6 +467,11 @@ ALTER TABLE WEB_ORDERS ALTER NOTES TYPE VARCHAR(250);
 -- @install FK_WEB_BONS_LIG
 -- @install ARTICLES_AI
 -- @install TIERS_AI
+-- Older releases gave every web customer the same four-digit password, in
+-- clear: it is taken away, and such a customer has no shop login until the
+-- shop sets one.
+UPDATE WEB_USERS SET PASSWORD_HASH = NULL WHERE PASSWORD_HASH = '1234';
+
 -- The regions' generator catches up with the regions of an older folder.
 SET TERM ^ ;
 
