@@ -263,13 +263,15 @@ void fitColumns(DataGrid &grid)
                     int least = qMax(title, fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14);
                     // A code (a reference, a barcode, a region: at most 20 characters) stays whole;
                     // a longer free text such as an address gives way like any other text.
-                    if (!isName && held <= fm.horizontalAdvance(QString(20, QLatin1Char('0'))) * 9 / 10 + 14)
+                    const bool code = !isName && held > 0
+                                      && held <= fm.horizontalAdvance(QString(20, QLatin1Char('0'))) * 9 / 10 + 14;
+                    if (code)
                         least = qMax(least, held);
                     // Nothing to show: down to its title.
                     if (hasRows && held == 0)
                         least = title;
                     s.least = qMin(s.width, least);
-                    s.last = qMin(s.least, qMax(title, held > 0 ? qMin(held, title + 40) : 0));
+                    s.last = code ? s.least : qMin(s.least, qMax(title, held > 0 ? qMin(held, title + 40) : 0));
                 }
             } else if (f && hasRows && contentWidth(grid, *c) == 0) {
                 // A date or another value no row holds: down to its title.
