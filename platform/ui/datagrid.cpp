@@ -140,7 +140,8 @@ int shownContentWidth(const DataGrid &grid, const GridColumn &c)
     if (!ds || !f || !ds->active())
         return 0;
     const QFontMetrics fm = grid.view()->fontMetrics();
-    const int rows = qMin(ds->recordCount(), 200);
+    // The rows the grid counts: a hidden grid measures again when it is shown.
+    const int rows = qMin(grid.model()->rowCount(), 200);
     int widest = 0;
     for (int r = 0; r < rows; ++r)
         ds->readRow(r, [&] {
@@ -159,11 +160,52 @@ int shownContentWidth(const DataGrid &grid, const GridColumn &c)
     return widest > 0 ? widest + 14 : 0;
 }
 
+// What a name column needs to tell apart the names its first rows hold, padded: of each name
+// the letters up to the first one that differs from the names nearest it in order, and two
+// more, but at least its first 16 letters, then "...". 0 when it holds none.
+int distinctNamesWidth(const DataGrid &grid, const GridColumn &c)
+{
+    const db::Dataset *ds = grid.dataset();
+    const db::Field *f = c.field();
+    if (!ds || !f || !ds->active())
+        return 0;
+    const int rows = qMin(grid.model()->rowCount(), 200);
+    QStringList names;
+    for (int r = 0; r < rows; ++r)
+        if (const QString n = ds->valueAt(r, *f).toString().trimmed(); !n.isEmpty())
+            names << n;
+    if (names.isEmpty())
+        return 0;
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    auto shared = [](const QString &a, const QString &b) {
+        qsizetype n = 0;
+        while (n < a.size() && n < b.size() && a.at(n).toUpper() == b.at(n).toUpper())
+            ++n;
+        return n;
+    };
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    int widest = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        qsizetype needed = 16;
+        if (i > 0)
+            needed = qMax(needed, shared(names[i - 1], names[i]) + 2);
+        if (i + 1 < names.size())
+            needed = qMax(needed, shared(names[i], names[i + 1]) + 2);
+        const QString &n = names[i];
+        widest = qMax(widest, needed >= n.size() ? fm.horizontalAdvance(n)
+                                                 : fm.horizontalAdvance(n.left(needed) + QChar(0x2026)));
+    }
+    return widest + 14;
+}
+
 // Each column at the user's width for this session, else the screen's, else what it holds;
-// the name or designation takes what the others leave of the grid's width. When the columns
-// hold more than the grid shows, the other texts give way first (a short code down to what it
-// holds, at least its title; a long text such as an address further), the name or designation
-// last, so that the amounts stay in sight and the name is cut only when nothing else can give.
+// the name or designation takes what the others leave of the grid's width. A number (an amount,
+// a quantity) is never cut: its column is at least as wide as the widest of its first rows. When
+// the columns hold more than the grid shows, the other texts give way first (a short code down to
+// what it holds, at least its title; a long text such as an address further; a column with
+// nothing to show down to its title), the name or designation down to what tells its names apart,
+// then the other texts down to their titles; what still does not fit is scrolled to.
 void fitColumns(DataGrid &grid)
 {
     QTableView *view = grid.view();
@@ -174,38 +216,67 @@ void fitColumns(DataGrid &grid)
     struct Sized {
         const GridColumn *col;
         int width;
-        int least; // below it the text gives no more; -1: the width stays
+        int least; // below it the text gives no more at first; -1: the width stays
+        int last;  // what the text gives at the very last, before the name goes below its floor
     };
     std::vector<Sized> sized;
     int used = 0;
     const GridColumn *name = nullptr;
     const QFontMetrics fm = view->fontMetrics();
+    const QFontMetrics hfm = view->horizontalHeader()->fontMetrics();
+    const bool hasRows = grid.model()->rowCount() > 0;
     for (const auto &c : grid.columns()) {
         if (!c->visible())
             continue;
-        Sized s {c.get(), kept.value(c->fieldName(), -1), -1};
+        Sized s {c.get(), kept.value(c->fieldName(), -1), -1, -1};
         if (s.width < 0 && c->fitsContent())
-            s.width = qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 22,
-                           shownContentWidth(grid, *c));
+            s.width = qMax(hfm.horizontalAdvance(c->title()) + 22, shownContentWidth(grid, *c));
         if (s.width < 0)
             s.width = c->width() >= 0 ? c->width() : naturalWidth(*view, *c);
         if (!kept.contains(c->fieldName()) && !c->fitsContent()) {
             const db::Field *f = c->field();
-            if (f && f->dataType() == db::ValueType::String) {
+            const int title = hfm.horizontalAdvance(c->title()) + 14;
+            if (f && isNumeric(f->dataType())) {
+                const int shown = shownContentWidth(grid, *c);
+                // A list's number is as wide as what it shows (its title at least); where rows are
+                // typed in, the column keeps its room for a larger one.
+                const bool typedIn = (grid.options() & GridOption::Editing) && !grid.isReadOnly();
+                if (hasRows && shown > 0 && !typedIn && c->width() < 0)
+                    s.width = qMax(hfm.horizontalAdvance(c->title()) + 22, shown);
+                s.width = qMax(s.width, shown);
+                // Nothing to show: down to its title.
+                if (hasRows && shown == 0)
+                    s.least = s.last = qMin(s.width, title);
+            } else if (f && f->dataType() == db::ValueType::String) {
                 const bool isName = isNameColumn(c->fieldName());
-                const int floor = isName ? 16 : 8;
-                int least = qMax(view->horizontalHeader()->fontMetrics().horizontalAdvance(c->title()) + 14,
-                                 fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14);
-                // A code (a reference, a barcode, a region: at most 20 characters) stays whole;
-                // a longer free text such as an address gives way like any other text.
-                if (!isName)
-                    if (const int held = contentWidth(grid, *c);
-                        held <= fm.horizontalAdvance(QString(20, QLatin1Char('0'))) * 9 / 10 + 14)
+                const int held = contentWidth(grid, *c);
+                if (isName && !name) {
+                    name = c.get();
+                    // What tells the names apart, at least a dozen letters.
+                    const int floor =
+                        qMax(fm.horizontalAdvance(QString(12, QLatin1Char('0'))) + 14, distinctNamesWidth(grid, *c));
+                    // Never narrower than that, whatever width the screen gave it.
+                    s.least = s.last = held > 0 ? qMin(held, floor) : qMin(s.width, floor);
+                    s.width = qMax(s.width, s.least);
+                } else {
+                    const int floor = isName ? 16 : 8;
+                    int least = qMax(title, fm.horizontalAdvance(QString(floor, QLatin1Char('0'))) * 9 / 10 + 14);
+                    // A code (a reference, a barcode, a region: at most 20 characters) stays whole;
+                    // a longer free text such as an address gives way like any other text.
+                    const bool code = !isName && held > 0
+                                      && held <= fm.horizontalAdvance(QString(20, QLatin1Char('0'))) * 9 / 10 + 14;
+                    if (code)
                         least = qMax(least, held);
-                s.least = qMin(s.width, least);
+                    // Nothing to show: down to its title.
+                    if (hasRows && held == 0)
+                        least = title;
+                    s.least = qMin(s.width, least);
+                    s.last = code ? s.least : qMin(s.least, qMax(title, held > 0 ? qMin(held, title + 40) : 0));
+                }
+            } else if (f && hasRows && contentWidth(grid, *c) == 0) {
+                // A date or another value no row holds: down to its title.
+                s.least = s.last = qMin(s.width, title);
             }
-            if (!name && isNameColumn(c->fieldName()))
-                name = c.get();
         }
         used += s.width;
         sized.push_back(s);
@@ -213,34 +284,26 @@ void fitColumns(DataGrid &grid)
     const int avail = view->viewport()->width() - 2;
     if (used > avail && avail > 0) {
         int excess = used - avail;
-        // The texts of one rank give way in proportion of what each can give.
-        auto giveWay = [&](bool names) {
+        // The texts of one rank give way in proportion of what each can give, down to `floor`.
+        auto giveWay = [&](bool names, int Sized::*floor) {
             int room = 0;
             for (const Sized &s : sized)
-                if (s.least >= 0 && (s.col == name) == names)
-                    room += s.width - s.least;
+                if (s.*floor >= 0 && (s.col == name) == names)
+                    room += qMax(0, s.width - s.*floor);
             if (excess <= 0 || room <= 0)
                 return;
             const int take = qMin(excess, room);
             for (Sized &s : sized)
-                if (s.least >= 0 && (s.col == name) == names) {
-                    const int give = int(qint64(s.width - s.least) * take / room);
+                if (s.*floor >= 0 && (s.col == name) == names) {
+                    const int give = int(qint64(qMax(0, s.width - s.*floor)) * take / room);
                     s.width -= give;
                     excess -= give;
                 }
         };
-        giveWay(false);
-        giveWay(true);
-        // Still too wide: the name gives way further, to a dozen letters and its "...", before an
-        // amount leaves the grid.
-        if (excess > 0 && name)
-            for (Sized &s : sized)
-                if (s.col == name && s.least >= 0) {
-                    const int floor = qMin(s.width, fm.horizontalAdvance(QString(12, QLatin1Char('0'))) + 14);
-                    const int give = qMin(excess, s.width - floor);
-                    s.width -= give;
-                    excess -= give;
-                }
+        giveWay(false, &Sized::least);
+        giveWay(true, &Sized::least);
+        giveWay(false, &Sized::last);
+        // Still too wide: the grid scrolls sideways; the names stay told apart, the amounts whole.
     } else if (name && used < avail) {
         for (Sized &s : sized)
             if (s.col == name)
@@ -448,12 +511,20 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole
-        && role != Qt::FontRole && role != SelectedBackgroundRole && role != SelectedForegroundRole)
+        && role != Qt::FontRole && role != SelectedBackgroundRole && role != SelectedForegroundRole
+        && role != Qt::ToolTipRole)
         return {};
     const Cell *c = cell(index.row(), index.column());
     if (!c)
         return {};
     switch (role) {
+    case Qt::ToolTipRole: {
+        // A text cut in its cell (a long name) is told whole in its bubble.
+        const QTableView *view = grid_->view();
+        if (!view || view->fontMetrics().horizontalAdvance(c->text) + 8 <= view->columnWidth(index.column()))
+            return {};
+        return c->text;
+    }
     case Qt::DisplayRole: return c->text;
     case Qt::EditRole: return c->edit;
     case Qt::BackgroundRole: return c->style[0].background.isValid() ? QVariant(c->style[0].background) : QVariant();
@@ -567,6 +638,10 @@ void GridModel::rowsChanged()
         cache_.clear();
         rows_ = n;
         endResetModel();
+        // Other rows: their numbers and names are measured again.
+        grid_->syncFromDataset();
+        fitColumns(*grid_);
+        return;
     } else {
         if (!ds || ds->state() == db::DatasetState::Browse || ds->state() == db::DatasetState::Inactive)
             cache_.clear();
@@ -655,6 +730,25 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             opt.palette.setColor(QPalette::Inactive, QPalette::HighlightedText, fg.value<QColor>());
         }
     }
+    // A number wider than its cell (a row below those the column was fitted to) is drawn smaller
+    // rather than cut.
+    if (index.column() < grid_->columnCount())
+        if (const db::Field *f = grid_->column(index.column()).field(); f && isNumeric(f->dataType())) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const int room = opt.rect.width() - 8;
+            QFont font = index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : opt.font;
+            while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 5)
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+            QStyleOptionViewItem shown = opt;
+            initStyleOption(&shown, index);
+            shown.font = font;
+            shown.fontMetrics = QFontMetrics(font);
+            shown.textElideMode = Qt::ElideNone;
+            const QWidget *w = opt.widget;
+            QStyle *style = w ? w->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, w);
+            return;
+        }
     QStyledItemDelegate::paint(painter, opt, index);
 }
 

@@ -388,30 +388,27 @@ TEtatTR1::TEtatTR1(gc::core::TData1 &data) : ReportForm(data), QuickRep1(QString
 
 void TEtatTR1::open(const QDate &from, const QDate &to)
 {
-    rows_ = std::make_unique<MemoryData>(QStringLiteral("TRBONS"),
-                                         QStringList {QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"),
-                                                      QStringLiteral("MODE_REG"), QStringLiteral("N_CHEQUE"),
-                                                      QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"),
-                                                      QStringLiteral("MONT_TTC"), QStringLiteral("TIMBRE"),
-                                                      QStringLiteral("CHEQUE_MONT"), QStringLiteral("AV")});
+    rows_ = std::make_unique<MemoryData>(
+        QStringLiteral("TRBONS"),
+        QStringList {QStringLiteral("BON_DATE"), QStringLiteral("N_FACT"), QStringLiteral("MODE_REG"),
+                     QStringLiteral("N_CHEQUE"), QStringLiteral("MONT_HT"), QStringLiteral("MONT_TVA"),
+                     QStringLiteral("MONT_TTC"), QStringLiteral("TIMBRE"), QStringLiteral("AV")});
     gc::db::Dataset &st = data.TRBONS;
     const gc::core::SalesPrivacy privacy = gc::core::SalesPrivacy::of(data);
     for (int i = 0; i < st.recordCount(); ++i) {
         if (!listed(privacy, st, i))
             continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        // The last column shows the cheque number as an amount: a number prints, a text does not.
-        const std::optional<Money> cheque = Money::parse(at(tbl::Bons::NCheque).toString().trimmed());
         rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque), at("MONT_HT"),
-                       at(tbl::Bons::MontTva), at("MONT_TTC"), at(tbl::Bons::Timbre), cheque ? Value(*cheque) : Value(),
-                       at(tbl::Bons::Av)});
+                       at(tbl::Bons::MontTva), at("MONT_TTC"), at(tbl::Bons::Timbre), at(tbl::Bons::Av)});
     }
     addRows(*rows_);
 
     ListSpec s;
     s.title = QStringLiteral("Relevé du Chiffre d'affaires");
     s.columnHeader = false;
-    // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
+    // Four amount columns and the stamp duty on a portrait page: the lines at 8 points, each amount
+    // whole. The cheque number is printed once, as the text it is.
     s.points = 8;
     std::vector<Column> columns {{QStringLiteral("DATE"), QStringLiteral("Date_Fact"), 0, 60},
                                  {QStringLiteral("NUM"), QStringLiteral("N° Fact"), 0, 46},
@@ -420,8 +417,7 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
                                  {QStringLiteral("HT"), QStringLiteral("Montant_HT"), 0, kAmountWidth8},
                                  {QStringLiteral("TVA"), QStringLiteral("Montant_TVA"), 0, kAmountWidth8},
                                  {QStringLiteral("TTC"), QStringLiteral("Montant_TTC"), 0, kAmountWidth8},
-                                 {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 80},
-                                 {QStringLiteral("CHQ2"), QStringLiteral("N_Cheque"), 0, kAmountWidth8}};
+                                 {QStringLiteral("TIMBRE"), QStringLiteral("Timbre"), 0, 80}};
     flowColumns(columns);
     s.columns = columns;
     // The list of suppliers shows their purchases, every other list the sales.
@@ -455,8 +451,7 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
          amountCell(QStringLiteral("HT"), QStringLiteral("TRBONS.MONT_HT"), QStringLiteral("MONT_HT")),
          amountCell(QStringLiteral("TVA"), QStringLiteral("TRBONS.MONT_TVA"), QStringLiteral("MONT_TVA")),
          amountCell(QStringLiteral("TTC"), QStringLiteral("TRBONS.MONT_TTC"), QStringLiteral("MONT_TTC")),
-         amountCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), QStringLiteral("TIMBRE")),
-         amountCell(QStringLiteral("CHQ2"), QStringLiteral("TRBONS.CHEQUE_MONT"), QStringLiteral("CHEQUE_MONT"))})};
+         amountCell(QStringLiteral("TIMBRE"), QStringLiteral("TRBONS.TIMBRE"), QStringLiteral("TIMBRE"))})};
     Line footer = listLine(
         QStringLiteral("Total"),
         {exprCell(QStringLiteral("DATE"), QStringLiteral("COUNT"), {}, QStringLiteral("NB")),
@@ -526,7 +521,8 @@ void TEFiche1::open(const QDate &from, const QDate &to)
     s.headerEveryPage = true;
     s.title = QStringLiteral("Etat Détaillé des réglements");
     s.columnHeader = false;
-    // Five amount columns on a portrait page: the lines at 8 points, each amount whole.
+    // Four amount columns and the stamp duty on a portrait page: the lines at 8 points, each amount
+    // whole. The cheque number is printed once, as the text it is.
     s.points = 8;
     std::vector<Column> settlements {{QStringLiteral("DATE"), QStringLiteral("date_reg"), 0, 60},
                                      {QStringLiteral("FACT"), QStringLiteral("Fact"), 0, 46},

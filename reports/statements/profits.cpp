@@ -212,6 +212,13 @@ TEtatCons1::TEtatCons1(gc::core::TData1 &data)
                     {QStringLiteral("A"), QStringLiteral("Mont Achat"), 408, 110},
                     {QStringLiteral("M"), QStringLiteral("Marge"), 520, 110},
                     {QStringLiteral("T"), QStringLiteral("%"), 632, 90}};
+    // What the "%" column is a rate of, said on the page.
+    spec.headerLines = {listLine(
+        QStringLiteral("Taux"),
+        {placed(0, 722,
+                QStringLiteral("% : marge rapportée au montant d'achat (Marge ÷ Mont Achat × 100) ; 100 quand la vente "
+                               "n'a pas de montant d'achat"),
+                QStringLiteral("NOTE_TAUX"))})};
     const QString d = QStringLiteral("ETAT");
     Block master = detailRows(d, {fieldCell(QStringLiteral("N"), d, QStringLiteral("BON_NUM")),
                                   fieldCell(QStringLiteral("D"), d, QStringLiteral("BON_DATE"), kDate),

@@ -255,6 +255,9 @@ ListSpec InventoryForm::spec(bool grouped) const
     s.headerLines = {
         listLine(QStringLiteral("Date"), {placedAt(300, 60, QStringLiteral("DATE :")),
                                           placedAt(362, 100, QString(), {}, {}, QStringLiteral("LabelDate1"))})};
+    // The stock of a past date at the cost of today: the page says so.
+    if (!valuation_.isEmpty())
+        s.headerLines.front().cells.push_back(placed(470, 250, valuation_, QStringLiteral("VALORISATION")));
     const int design = reference_ ? 137 : 44, designWidth = reference_ ? (grouped ? 275 : 295) : (grouped ? 370 : 385);
     s.columns = {{QStringLiteral("N"), QStringLiteral("n°"), 0, 40}};
     if (reference_)
@@ -347,6 +350,9 @@ bool InventoryForm::prepare(const InventoryChoice &c)
         return false;
     const QDate today = c.today.isValid() ? c.today : QDate::currentDate();
     atDate_ = c.date.isValid() && c.date < today;
+    // The articles keep only their average cost of today: a past stock is valued at it.
+    valuation_ = atDate_ && !initial_ && (c.price < 1 || c.price > 4) ? QStringLiteral("valorisé au coût moyen actuel")
+                                                                      : QString();
     std::map<std::int64_t, Money> atDate;
     if (atDate_)
         atDate = stockAtDate(data.FBConnection1, transaction(), c.date, StockWay::Automatic, today);

@@ -90,6 +90,7 @@ protected:
     bool initial_;
     bool grouped_ = false;
     bool atDate_ = false;
+    QString valuation_;      // what the values are worth, said beside the date when it is not plain
     bool reference_ = false; // the reference column (letterhead model 2)
     QString referenceField_;
     std::unique_ptr<gc::report::MemoryData> articles_, groups_;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -694,4 +695,64 @@ TEST_F(Grid, CodedTextsGiveWayBeforeTheDesignation)
     EXPECT_EQ(width(1), referLeast);
     EXPECT_EQ(width(3), regionLeast);
     amountsWhole();
+}
+
+// A list of documents too narrow for what it holds, as the purchases list at 1366 pixels: names
+// of 60 characters alike in their first 20, amounts of 13 digits, columns nobody filled. Every
+// amount shows whole, an empty column gives way down to its title, and the names keep what tells
+// them apart, even where the screen asked for a narrow name column; what does not fit scrolls. A
+// cut name is told whole in its cell's tooltip.
+TEST_F(Grid, NamesStayToldApartAndAmountsWholeInANarrowList)
+{
+    auto rows = std::make_shared<db::MemoryRowSource>();
+    rows->addColumn(QStringLiteral("SOCIETE"), ValueType::String, 60);
+    rows->addColumn(QStringLiteral("ADRESSE"), ValueType::String, 250);
+    rows->addColumn(QStringLiteral("STATUS"), ValueType::String, 50);
+    rows->addColumn(QStringLiteral("MONT_TTC"), ValueType::Money);
+    rows->addColumn(QStringLiteral("REMISE"), ValueType::Money);
+    const QString start = QStringLiteral("PARAPHARMACIE DU SUD ");
+    const QString tail = QStringLiteral(" GROS ET DETAIL DISTRIBUTION PRODUITS DE SANTE SARL");
+    const Money amount = *Money::parse(u"1234802458013.57");
+    QStringList names;
+    for (const char *w : {"OUEST", "EST", "NORD"}) {
+        names << QString(start + QLatin1String(w) + tail).left(60);
+        rows->addRow(
+            {names.back(), QStringLiteral("ZONE INDUSTRIELLE OUED SMAR LOT 12 ALGER"), QString(), amount, Money()});
+    }
+    db::Dataset ds(QStringLiteral("LISTE_ETROITE"));
+    ds.setRowSource(rows);
+    ds.open();
+    db::DataSource source(&ds);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("LISTE_ETROITE_TEST"));
+    auto *grid = new DataGrid(&window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    grid->setOptions(consultationOptions());
+    grid->setReadOnly(true);
+    grid->setDataSource(&source);
+    grid->setColumns({QStringLiteral("SOCIETE"), QStringLiteral("ADRESSE"), QStringLiteral("STATUS"),
+                      QStringLiteral("MONT_TTC"), QStringLiteral("REMISE")});
+    grid->column(0).setWidth(94); // as the purchases list asked for it
+    QTableView *view = grid->view();
+    const QFontMetrics fm = view->fontMetrics();
+    for (int w : {900, 420}) {
+        SCOPED_TRACE(w);
+        window.resize(w, 300);
+        gc::uitest::showActive(window);
+        QApplication::processEvents();
+        EXPECT_GE(view->columnWidth(3), fm.horizontalAdvance(amount.format(kAmountMask)) + 6);
+        if (w < 900) // the empty column gives way when room is short
+            EXPECT_LE(view->columnWidth(2),
+                      view->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("STATUS")) + 14);
+        QSet<QString> shown;
+        for (const QString &n : names)
+            shown << fm.elidedText(n, Qt::ElideRight, view->columnWidth(0) - 6);
+        EXPECT_EQ(shown.size(), names.size()) << QStringList(shown.values()).join(QLatin1Char('|')).toStdString();
+        const QString tip = grid->model()->index(1, 0).data(Qt::ToolTipRole).toString();
+        if (fm.horizontalAdvance(names[1]) + 8 > view->columnWidth(0))
+            EXPECT_EQ(tip, names[1]);
+        else
+            EXPECT_TRUE(tip.isEmpty());
+    }
 }

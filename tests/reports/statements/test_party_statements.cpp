@@ -204,13 +204,25 @@ TEST_F(PartyStatements, TurnoverStatementOfCustomersAndSuppliers)
         EXPECT_EQ(text(QStringLiteral("T_MONT_TVA")), wide(c.tva));
         EXPECT_EQ(text(QStringLiteral("T_MONT_TTC")), wide(c.ttc));
     }
-    // The cheque number, repeated as an amount in the last column.
+    // The cheque number prints once, as the text it is, under the one "N_Cheque" caption; no
+    // column prints it as an amount.
     onParty(5);
     data->CurrentTR = PartyRole::Customer;
     gc::reports::previewStatement(*data, QStringLiteral("TEtatTR1"), QDate(2026, 1, 1), QDate(2026, 2, 28),
                                   QDate(2026, 6, 30));
-    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("CHEQUE_MONT")),
-              (QStringList {wide("1234"), QString()}));
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail1"), QStringLiteral("N_CHEQUE")),
+              (QStringList {QStringLiteral("1234"), QString()}));
+    QStringList captions, asAmount;
+    for (const auto &p : pages)
+        for (const auto &b : p.bands)
+            for (const auto &i : b.items) {
+                if (i.text == QLatin1String("N_Cheque"))
+                    captions << i.name;
+                if (i.text == wide("1234"))
+                    asAmount << i.name;
+            }
+    EXPECT_EQ(captions.size(), 1) << captions.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(asAmount.isEmpty()) << asAmount.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(text(QStringLiteral("T_TIMBRE")), wide("10"));
     EXPECT_FALSE(data->TRBONS.filtered());
 }

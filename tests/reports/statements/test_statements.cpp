@@ -259,6 +259,10 @@ TEST_F(Statements, ProfitStatementsBehindTheCompanyPassword)
     gc::reports::EtatdeConsomation1Click(ctx);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("TAUX")),
               (QStringList {QStringLiteral("66.67"), QStringLiteral("100.00"), QString("100.00")}));
+    // The page says what its "%" is a rate of, and what it prints without a cost.
+    EXPECT_EQ(text(QStringLiteral("NOTE_TAUX")),
+              QStringLiteral("% : marge rapportée au montant d'achat (Marge ÷ Mont Achat × 100) ; 100 quand la vente "
+                             "n'a pas de montant d'achat"));
 }
 
 // Sales without a cost (older or imported rows carry none) count as sales and as margin alike,

@@ -227,6 +227,8 @@ TEST_F(StockReports, ListAtAPastDateIsReadOnlyAndValuedAtCost)
               (QStringList {wide("240"), wide("80"), wide("20")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("340"));
     EXPECT_EQ(text(QStringLiteral("NB")), QStringLiteral("03"));
+    // The articles keep only today's average cost: the page says what the past stock is valued at.
+    EXPECT_EQ(text(QStringLiteral("VALORISATION")), QStringLiteral("valorisé au coût moyen actuel"));
     // Nothing was written to the shared column.
     for (int art : {1, 2, 3})
         EXPECT_EQ(query(QStringLiteral("SELECT STOCK_TM FROM ARTICLES WHERE ART_ID=%1").arg(art)),
@@ -243,6 +245,7 @@ TEST_F(StockReports, CurrentStockAtASalePriceAndTheStockFilter)
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("CARTON")).at(0), QStringLiteral("7x(12)+1"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("PRIX")), (QStringList {wide("5"), wide("6")}));
     EXPECT_EQ(text(QStringLiteral("TOTAL")), wide("455"));
+    EXPECT_EQ(text(QStringLiteral("VALORISATION")), QString()); // today's stock at today's prices
     // With the negative stocks asked for, the zero stock is listed as well; sorted by quantity.
     list(QDate(2026, 6, 30), 1, 0, false, 2, true);
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("STOCK")),
