@@ -564,11 +564,15 @@ void DocumentList::withDocumentOnly(const std::function<void()> &print)
 {
     Dataset &h = header();
     const int id = currentId();
-    h.setFilter(QStringLiteral("BON_ID=%1").arg(id));
-    const gc::db::RestoreOnExit back([this, &h, id] {
-        h.setFilter(QString());
+    // The filter is switched on here: the quotes' and orders' datasets leave it off, and a
+    // form would run over every document of the list. The list's own filter comes back after.
+    const gc::db::RestoreOnExit back([this, &h, id, filter = h.filter(), filtered = h.filtered()] {
+        h.setFilter(filter);
+        h.setFiltered(filtered);
         relocate(id);
     });
+    h.setFilter(QStringLiteral("BON_ID=%1").arg(id));
+    h.setFiltered(true);
     print();
 }
 

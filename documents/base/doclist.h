@@ -59,10 +59,10 @@ class DocumentList : public gc::ui::ListScreen {
     Q_OBJECT
 public:
     struct Kind {
-        const char *formName; // "VEN_TAB1"
+        const char *formName;                   // "VEN_TAB1"
         std::optional<gc::core::DocKind> tp {}; // BONS.TP of the documents listed; none for side documents
         bool sales;
-        const char *entryScreen; // object name of the entry screen ("VENTES1")
+        const char *entryScreen;                       // object name of the entry screen ("VENTES1")
         std::optional<gc::core::SideKind> sideKind {}; // side documents: OTHERS.TP
         bool production = false; // production notes (PROD, PROD_LIG) instead of sales or purchases
     };
@@ -99,8 +99,8 @@ protected:
     virtual bool narrowed() const;
     // Right-aligns the name columns when the company record's PRM is 1.
     virtual void alignColumns() = 0;
-    // Runs `print` with the header restricted to the current document, then shows every
-    // document again and returns to it.
+    // Runs `print` with the header restricted to the current document, whichever dataset the
+    // list shows, then gives the list back its own filter and returns to the document.
     void withDocumentOnly(const std::function<void()> &print);
     // The folder's company settings.
     gc::core::Company company() const;

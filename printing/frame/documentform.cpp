@@ -402,7 +402,9 @@ void DocumentForm::buildHeader()
     }
     if (spec_.barcodePrefix > 0 && !spec_.barcodeInFooter) {
         barcode_ = &h.add<QRCodeBarre>(QStringLiteral("ARTBarre1"));
-        barcode_->setGeometry(narrow ? tableWidth_ - 132 : 185, top + 40, 130, 30);
+        // Beside the number and date, clear of the time after the date and ending above the
+        // rows under them (the counter notes' due date and term).
+        barcode_->setGeometry(narrow ? tableWidth_ - 132 : 195, top + 36, 130, 30);
         barcode_->barRatio = 2.25;
     }
 

@@ -121,6 +121,17 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                              Qt::AlignRight),
                      global));
         y += 18;
+    } else {
+        // The lines' total heads the rows under them whenever one prints, so that they add up
+        // to the note's amount; alone it would only repeat that amount.
+        s.extras.push_back(
+            onlyWhen(named(aligned(extra(W, Extra::Document, "Total T.T.C :", "MONT_TTC_LIGNES", rx, y, cw, vw, Amount),
+                                   Qt::AlignRight),
+                           "LINES_TTC"),
+                     either({{document(tbl::Bons::Timbre, Test::NotZero)},
+                             {document(tbl::Bons::MontEscom, Test::NotZero)},
+                             {document(tbl::Bons::Escttc, Test::NotZero)}})));
+        y += 18;
     }
     s.extras.push_back(
         onlyWhen(aligned(extra(W, Extra::Document, "Timbre ({taux}) :", tbl::Bons::Timbre, rx, y, cw, vw, Amount),
@@ -144,6 +155,8 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     y += 22;
     y = balanceRows(s, W,
                     {{"Ancien Solde :", "OLD_SOLDE"},
+                     // The day's sales, this note's included: the new balance counts them all.
+                     {"Ventes du jour :", "FACT"},
                      {a5 ? "Verssements :" : "Verssements du jour :", "VERS"},
                      {"Solde du jour :", "SOLDES"}},
                     rx, y, cw, vw);
@@ -158,9 +171,12 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
                              "COLIS"));
     if (layout == Layout::A4) {
         s.extras.push_back(extra(W, Extra::LinesSum, "Poids", tbl::Articles::Poid, 0, 40, 90, 60, QStringLiteral("0")));
-        s.extras.push_back(extra(W, Extra::Document, "", "SUB_LABEL3", 0, 58, 0, 120));
-        s.extras.push_back(
-            aligned(extra(W, Extra::Document, "", tbl::Bons::SubTotal3, 120, 58, 0, 110, Amount), Qt::AlignRight));
+        // The cash sub-total, only when the sale has one (a hidden one is no row of its own).
+        const When cash = when({document(tbl::Bons::SubTotal3, Test::NotZero)});
+        s.extras.push_back(onlyWhen(extra(W, Extra::Document, "", "SUB_LABEL3", 0, 58, 0, 120), cash));
+        s.extras.push_back(onlyWhen(
+            aligned(extra(W, Extra::Document, "", tbl::Bons::SubTotal3, 120, 58, 0, 110, Amount), Qt::AlignRight),
+            cash));
     }
     s.afterLinesHeight = layout == Layout::B ? 0 : std::max(y, 80) + 4;
     // The page footer: the running total (pages before the last), then page n / N, who entered
@@ -263,7 +279,7 @@ DocumentFormSpec detailsA4(const char *name, Letterhead l)
     // A long receipt carries the lines' running total from page to page, as the counter notes.
     carriedTotal(s, "Mont_TTC", Amount, true);
     // The name typed on the sale (BCM), on the sales without a third party too.
-    s.partyRows = {hrow("Client :", l == Letterhead::CounterLine ? tbl::Bons::Bcm : "")};
+    s.partyRows = {hrow("Client :", tbl::Bons::Bcm)};
     s.columns = {col("NUM", "n°", "#", 30), col("DESIGN", "Designation", tbl::Articles::Design, 0),
                  col("QT", "QT", tbl::BonsLig::Quantite, 60, Qty), col("PRIX", "P.U", "PRIX_NET_TTC", 90),
                  col("MONT", "Montant T.T.C", "Mont_TTC", 110, Amount)};

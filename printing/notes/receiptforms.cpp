@@ -13,7 +13,8 @@ using report::ReportError;
 
 namespace {
 
-const QString BalanceMask = QStringLiteral("###,### ###,### ##0.00");
+// The slips print their amounts as every other form does ("129,345,765.79").
+const QString BalanceMask = gc::kAmountMask.toString();
 
 DocumentFormSpec receipt(const char *name, Letterhead l, const char *title)
 {

@@ -14,6 +14,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -664,3 +666,60 @@ TEST_F(SideDocuments, ListMoneyColumnsShowTwoDecimals)
 }
 
 } // namespace
+
+// Every print button and item of the quotes' and orders' lists runs its form over the selected
+// document alone, on every model, and leaves the list as it was: every document shown, the user's
+// own filter kept, on the document printed.
+TEST_F(SideDocuments, ListPrintsRunOverTheSelectedDocumentAlone)
+{
+    const int quotes[] = {sideDocument(3, 5, {{1, "1", "100", 0}}), sideDocument(3, 6, {{2, "2", "50", 0}})};
+    const int orders[] = {sideDocument(1, 6, {{1, "1", "100", 0}}), sideDocument(1, 8, {{3, "3", "5", 0}})};
+    TPROFS_TAB1 quoteList;
+    TBCM_TAB1 orderList;
+    const struct {
+        DocumentList *list;
+        const int *ids;
+        std::vector<const char *> controls;
+    } cases[] = {{&quoteList, quotes, {"ImprimerBtn", "SocietePrincipale1", "Societe11", "Societe21", "Societe31"}},
+                 {&orderList, orders, {"ImpQuantiteBtn", "ImpValeurBtn", "ConsultationBtn"}}};
+    for (int model : {1, 3, 4}) {
+        setSociete(QStringLiteral("MODEL=%1").arg(model));
+        for (const auto &c : cases) {
+            Dataset &h = c.list->header();
+            QStringList seen;
+            c.list->hooks.runReport = [&](const QString &form, ReportRun, int) {
+                QStringList ids;
+                for (int r = 0; r < h.recordCount(); ++r)
+                    ids << h.valueAt(r, h.fieldByName(QStringLiteral("BON_ID"))).toString();
+                seen << form + QLatin1Char(':') + ids.join(QLatin1Char(','));
+            };
+            for (int pick = 0; pick < 2; ++pick)
+                for (const char *name : c.controls) {
+                    SCOPED_TRACE(
+                        QStringLiteral("model %1 %2 %3").arg(model).arg(QLatin1String(name)).arg(pick).toStdString());
+                    seen.clear();
+                    c.list->relocate(c.ids[pick]);
+                    if (auto *b = c.list->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+                        b->click();
+                    else if (auto *a = c.list->findChild<QAction *>(QString::fromLatin1(name)))
+                        a->trigger();
+                    else
+                        ADD_FAILURE() << "no control " << name;
+                    for (const QString &run : seen)
+                        EXPECT_TRUE(run.endsWith(QLatin1Char(':') + QString::number(c.ids[pick]))) << run.toStdString();
+                    EXPECT_EQ(h.recordCount(), 2);
+                    EXPECT_EQ(c.list->currentId(), c.ids[pick]);
+                }
+        }
+    }
+    // The user's own filter comes back after the print.
+    quoteList.hooks.runReport = [](const QString &, ReportRun, int) {};
+    Dataset &q = quoteList.header();
+    q.setFiltered(true);
+    q.setFilter(QStringLiteral("TIERE_ID=6"));
+    ASSERT_EQ(q.recordCount(), 1);
+    quoteList.findChild<QAbstractButton *>(QStringLiteral("ImprimerBtn"))->click();
+    EXPECT_EQ(q.filter(), QStringLiteral("TIERE_ID=6"));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(quoteList.currentId(), quotes[1]);
+}

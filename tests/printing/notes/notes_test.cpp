@@ -238,6 +238,50 @@ TEST_F(Notes, BalanceBlockPrintsTheWorkedFiguresOnlyWithPrintBalance)
         }
 }
 
+// The rows under a counter note's lines add up to its amount, and its balance block adds up to the
+// day's balance: the old balance, the day's sales (this note's 500.00 among them), less the day's
+// payments. A row with nothing to say (no stamp, no cash sub-total) is not printed.
+TEST_F(Notes, CounterNoteTotalsAndBalanceAddUp)
+{
+    if (!reporttest::hasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const int id = saleWithHistory();
+    setSociete(QStringLiteral("MODEL=1"));
+    data->PrintBalance = true;
+    for (bool stamp : {false, true}) {
+        // A sale paid in cash carries the stamp duty: the lines' total then heads the rows.
+        exec(QStringLiteral("EXECUTE BLOCK AS BEGIN RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', '1');"
+                            " UPDATE BONS SET TIMBRE=%1, SUB_TOTAL3=0 WHERE BON_ID=%2;"
+                            " RDB$SET_CONTEXT('USER_TRANSACTION', 'GC_BULK', NULL); END")
+                 .arg(stamp ? 5 : 0)
+                 .arg(id));
+        select(id);
+        for (const char *f : {"TCAIS11", "TCAIS5A1", "TCAIS5B1"}) {
+            SCOPED_TRACE(QStringLiteral("%1 stamp %2").arg(QLatin1String(f)).arg(stamp).toStdString());
+            auto form = createDocumentForm(QString::fromLatin1(f), *data);
+            ASSERT_TRUE(form);
+            const QString text = flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2").arg(f).arg(stamp))));
+            EXPECT_EQ(text.contains(QStringLiteral("Total T.T.C : 500.00")), stamp) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Timbre")), stamp);
+            EXPECT_TRUE(text.contains(stamp ? QStringLiteral("505.00") : QStringLiteral("500.00")));
+            // 540.00 + the day's sales - 200.00 paid today.
+            const QString sales = stamp ? QStringLiteral("505.00") : QStringLiteral("500.00");
+            const QString balance = stamp ? QStringLiteral("845.00") : QStringLiteral("840.00");
+            EXPECT_TRUE(text.contains(QStringLiteral("Ventes du jour : ") + sales)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("540.00"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("200.00")));
+            EXPECT_TRUE(text.contains(balance)) << text.toStdString();
+            // No cash sub-total: nothing prints under the weight.
+            if (QLatin1String(f) == QLatin1String("TCAIS11")) {
+                const Page &last = pages(*form).back();
+                for (const gc::report::BandRecord *b : last.bandsNamed(QStringLiteral("SummaryBand1")))
+                    for (const gc::report::ItemRecord &i : b->items)
+                        EXPECT_NE(i.text.trimmed(), QStringLiteral("0.00")) << i.name.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Notes, TheEightyMillimetreTicketPrintsTheBalanceWhateverTheChoice)
 {
     if (!reporttest::hasTool("pdftotext"))
@@ -411,6 +455,21 @@ TEST_F(Notes, DueDateAndCounterHeaderLineFollowTheDocumentAndTheCompany)
     EXPECT_EQ(item(p, "PageHeaderBand2", "ECHEANCE_V"), QStringLiteral("30 jours"));
     EXPECT_EQ(item(p, "PageHeaderBand2", "DTecheance"),
               QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    // The document barcode covers none of the date's and the due date's texts (the term
+    // "30 jours" under it).
+    for (const char *f : {"TCAIS11", "TCAISR11"}) {
+        SCOPED_TRACE(f);
+        auto note = createDocumentForm(QString::fromLatin1(f), *data);
+        const Page &first = pages(*note).front();
+        const gc::report::BandRecord *band = first.bandsNamed(QStringLiteral("PageHeaderBand2")).front();
+        const gc::report::ItemRecord *code = band->item(QStringLiteral("ARTBarre1"));
+        ASSERT_TRUE(code);
+        for (const char *name : {"DATE_L", "BON_DATE", "HEURE", "ECHEANCE_L", "DTecheance", "ECHEANCE_V"}) {
+            const gc::report::ItemRecord *i = band->item(QString::fromLatin1(name));
+            ASSERT_TRUE(i) << name;
+            EXPECT_FALSE(i->rect.intersects(code->rect)) << name << " " << i->text.toStdString();
+        }
+    }
 }
 
 TEST_F(Notes, DeliveryNoteWithVatTableFillsItFromTheLines)
@@ -561,10 +620,8 @@ TEST_F(Notes, CounterSaleReceiptAndTicketsPrintTheSaleWithPricesByInvoicingMode)
             flat(reporttest::pdfText(pdf(*form, QStringLiteral("%1-%2-%3").arg(c.form, c.report, c.fact))));
         EXPECT_TRUE(text.contains(QStringLiteral("ARTICLE 1"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.expected))) << text.toStdString();
-        // The name typed on the sale; the A4 receipt of models 3 and 4 prints "Client :" alone.
-        EXPECT_EQ(text.contains(QStringLiteral("CLIENT COMPTOIR")),
-                  QLatin1String(c.form) == QLatin1String("TDet11")
-                      || QLatin1String(c.report) != QLatin1String("QuickRep1"));
+        // The name typed on the sale, on every receipt and ticket of every model.
+        EXPECT_TRUE(text.contains(QStringLiteral("CLIENT COMPTOIR"))) << text.toStdString();
     }
 }
 
@@ -578,9 +635,9 @@ TEST_F(Notes, ReceiptTableSplitsTheBalancesByTheSideOfTheParty)
         ReceiptForm::Table expected;
     } cases[] = {
         // A customer who owed 1,000.00 pays 400.00.
-        {"600", "400", 2, 2, {"1 000.00", "", "400.00", "", "600.00", ""}},
+        {"600", "400", 2, 2, {"1,000.00", "", "400.00", "", "600.00", ""}},
         // A supplier owed 1,000.00 is paid 400.00.
-        {"-600", "400", 1, 1, {"", "1 000.00", "", "400.00", "", "600.00"}},
+        {"-600", "400", 1, 1, {"", "1,000.00", "", "400.00", "", "600.00"}},
         // A payment that settles the balance exactly, customer and supplier.
         {"0", "250", 2, 2, {"250.00", "", "250.00", "", "0.00", ""}},
         {"0", "250", 1, 1, {"", "250.00", "", "250.00", "", "0.00"}},
@@ -621,9 +678,9 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
         const char *title, *oldBalance, *newBalance;
         double widthMm;
     } cases[] = {
-        {"TB_VERS11", 1, "Recu de Versement", "1 000.00", "600.00", 210},
-        {"TB_VERS31", 3, "RECU DE VERSEMENT", "1 100.00", "700.00", 210},
-        {"TB_VERS41", 4, "RECU DE VERSEMENT", "1 100.00", "700.00", 210},
+        {"TB_VERS11", 1, "Recu de Versement", "1,000.00", "600.00", 210},
+        {"TB_VERS31", 3, "RECU DE VERSEMENT", "1,100.00", "700.00", 210},
+        {"TB_VERS41", 4, "RECU DE VERSEMENT", "1,100.00", "700.00", 210},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
@@ -648,7 +705,7 @@ TEST_F(Notes, PaymentReceiptsPrintTheBalanceBeforeAndAfterThePayment)
     const QString text = flat(reporttest::pdfText(file));
     EXPECT_TRUE(text.contains(QStringLiteral("COMPTOIR ALPHA")));
     EXPECT_TRUE(text.contains(QStringLiteral("0550 12 34 56")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1 100.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,100.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("700.00"))) << text.toStdString();
     EXPECT_NEAR(pageSize(file).width(), mmPt(80), 1.5);
     // The receipts change nothing.
