@@ -165,7 +165,8 @@ void guardPackages(TData1 &d, Dataset &l)
     const Listed a = listedOf(d, V(l, tbl::BonsLig::ArtId));
     const Money one = Money::fromInt(1);
     bool consistent;
-    if (a.qpc < one) {
+    if (a.qpc < one || (colis.isZero() && vrac.isZero())) {
+        // No cartons: the quantity is not counted by the carton.
         consistent = colis.isZero() && vrac.isZero();
     } else {
         // The cartons are only the quantity counted by the carton (and by the pallet).

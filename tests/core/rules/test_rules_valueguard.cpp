@@ -12,6 +12,7 @@
 #include "core/session/rights.h"
 
 #include <optional>
+#include <tuple>
 
 using namespace gc::test;
 using gc::core::LineGrid;
@@ -248,6 +249,25 @@ TEST_F(ValueGuard, WhatTheUserDoesNotWriteIsNotRefused)
     }
     EXPECT_FALSE(writeStraight(data->VEN_LIG, QStringLiteral("PRIX"), money("99.99")));
     EXPECT_EQ(prompts.texts(), QStringList {gc::core::priceRefusedText()});
+}
+
+// Without "Colisage" the quantity is typed as ever: the cartons the rule counts from it, or
+// none below one carton, are stored.
+TEST_F(ValueGuard, CartonsCountedFromTheQuantityPassWithoutThePackagesRight)
+{
+    newDocument(data->VENTES, 1, kParty, 1);
+    addLine(data->VEN_LIG, kArticle, "1", "100");
+    const SignedIn signedIn(userWithout(QStringLiteral("EXCEL")));
+    ScriptedPrompts prompts;
+    for (const auto &[quantity, colis, vrac] : {std::tuple {"30", "2", "6"}, std::tuple {"5", "", ""}}) {
+        SCOPED_TRACE(quantity);
+        typeQuantity(data->VEN_LIG, quantity);
+        data->VEN_LIG.refreshRecord();
+        EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QLatin1String(quantity));
+        EXPECT_EQ(field(data->VEN_LIG, "COLIS"), QLatin1String(colis));
+        EXPECT_EQ(field(data->VEN_LIG, "VRAC"), QLatin1String(vrac));
+    }
+    EXPECT_EQ(prompts.texts(), QStringList {});
 }
 
 // F6's free units are checked against the stock as those of a sold quantity: with a negative
