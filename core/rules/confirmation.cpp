@@ -1,6 +1,7 @@
 #include "core/rules/confirmation.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/lineorder.h"
@@ -121,13 +122,25 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
                 l.edit();
                 fieldOf(l, "TRIE").setAsInteger(n);
             }
-            if (how.stockAndQuota) {
-                Field *s2 = l.findField(QStringLiteral("STOCK2"));
-                if (s2 && !s2->isNull() && s2->asFloat() < 0)
-                    gc::hooks::showError(QStringLiteral("ATTENTION: Stock Négatif"));
-            }
             if (!numbered)
                 postLine(l);
+            if (how.stockAndQuota) {
+                // The article's stock with the document's lines out: below zero, a folder that
+                // forbids a negative stock keeps the document unconfirmed; one that allows it
+                // says so and confirms.
+                Field *s2 = l.findField(QStringLiteral("STOCK2"));
+                if (s2 && !s2->isNull() && s2->asFloat() < 0) {
+                    const QString what =
+                        QStringLiteral("ATTENTION: Stock Négatif\rLe stock de « %1 » passe à %2.")
+                            .arg(fieldOf(l, "DESIGN").asString(), Money::fromLongDouble(s2->asFloat()).toShortString());
+                    if (!Company(data).negativeStockAllowed()) {
+                        gc::hooks::showError(what + QStringLiteral("\rLe bon n'est pas validé."));
+                        stopped = true;
+                        break;
+                    }
+                    gc::hooks::showNotice(what + QStringLiteral("\rLe bon est validé."));
+                }
+            }
             if (how.stockAndQuota) {
                 const Money quota = moneyOf(l, "QUOTA");
                 if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {

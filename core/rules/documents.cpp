@@ -7,6 +7,7 @@
 #include "core/passwords.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "platform/hooks/prompt.h"
@@ -228,6 +229,7 @@ void beforePost(TData1 &d, Dataset &ds)
     setI(ds, tbl::Bons::Tp, code(m.kind));
     if (m.head != Head::Sale)
         setI(ds, tbl::Bons::Rg, 0);
+    guardHeaderValues(d, ds);
 }
 
 void afterPost(Dataset &ds)

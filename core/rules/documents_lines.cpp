@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/quantityrule.h"
+#include "core/rules/valueguard.h"
 #include "core/rules/vatshares.h"
 #include "core/schema/columns.h"
 #include "platform/db/statement.h"
@@ -439,6 +440,7 @@ template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TD
     void TData1::NAME##BeforePost(DS &DataSet)                                                                         \
     {                                                                                                                  \
         F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());        \
+        guardLineValues(*this, DataSet);                                                                               \
     }                                                                                                                  \
     void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }                                     \
     void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }

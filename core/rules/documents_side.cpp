@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "core/rules/documents_p.h"
 #include "core/rules/dueamount.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 
 #include <QTime>
@@ -276,7 +277,9 @@ void TData1::installSideDocumentRules()
     bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                                            \
     bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                                          \
     bind(declared(LINES, tbl::OthersLig::Colis).onChange, this, &TData1::LINES##COLISChange);                          \
-    bind(declared(LINES, tbl::OthersLig::Vrac).onChange, this, &TData1::LINES##COLISChange);
+    bind(declared(LINES, tbl::OthersLig::Vrac).onChange, this, &TData1::LINES##COLISChange);                           \
+    HEAD.beforePost = [this](Dataset &ds) { guardHeaderValues(*this, ds); };                                           \
+    LINES.beforePost = [this](Dataset &ds) { guardLineValues(*this, ds); };
     GC_SIDE_SLOTS(BCM, BCM_LIG)
     GC_SIDE_SLOTS(BLV, BLV_LIG)
     GC_SIDE_SLOTS(DEVIS, DEVIS_LIG)

@@ -141,6 +141,15 @@ bool locateArticle(TData1 &d, const Value &article)
 
 class Run {
 public:
+    // "Quantité En Stock Insufisante": true for Yes. The largest quantity offered is never
+    // below zero.
+    static bool askMaximum(Money n)
+    {
+        return gc::hooks::askOverwrite(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
+                                                      "Maximal disponible ")
+                                       + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
+    }
+
     Run(TData1 &d, Field &quantity)
         : d(d), ds(quantity.dataset()), qty(quantity), line(lineMember(d, ds)), h(*line.header),
           m(memberFor(d, line.kind))
@@ -227,14 +236,6 @@ private:
         av = I(ds, tbl::BonsLig::Av);
     }
 
-    // "Quantité En Stock Insufisante": true for Yes. The largest quantity offered is never
-    // below zero.
-    static bool askMaximum(Money n)
-    {
-        return gc::hooks::askOverwrite(QStringLiteral("Quantité En Stock Insufisante\rVoulez vous utiliser la quantité "
-                                                      "Maximal disponible ")
-                                       + std::max(n, Money()).toShortString() + QStringLiteral(" ?"));
-    }
 
     bool negativeStockAllowed() const { return Company(d).negativeStockAllowed(); }
 
@@ -522,6 +523,25 @@ private:
 } // namespace
 
 void runQuantityRule(TData1 &data, gc::db::Field &quantity) { Run(data, quantity).go(); }
+
+std::optional<Money> freeUnitsWithinStock(TData1 &d, Dataset &ds, Money free)
+{
+    const QuantityMember m = memberFor(d, lineMember(d, ds).kind);
+    if (m.free != FreeUnits::Sale && m.free != FreeUnits::Counter)
+        return free;
+    // The line is stored: the stock it shows has its quantity out already.
+    const Money stockNow = M(ds, tbl::Articles::Stock);
+    const Money formerFree = m.freeQuery ? freeQuantity(*m.freeQuery) : Money();
+    const std::int64_t av = I(ds, tbl::BonsLig::Av);
+    const bool short_ = m.free == FreeUnits::Sale ? free * av > stockNow + formerFree : free * av > stockNow;
+    if (!short_)
+        return free;
+    const Money n = m.free == FreeUnits::Sale ? stockNow + formerFree : stockNow;
+    if (Company(d).negativeStockAllowed())
+        return Run::askMaximum(n) ? std::max(n, Money()) : free;
+    gc::hooks::showError(QStringLiteral("Quantité En Stock Insufisante"));
+    return std::nullopt;
+}
 
 void TData1::VEN_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }
 void TData1::DETA_LIGQUANTITEChange(FLD &Sender) { runQuantityRule(*this, Sender); }

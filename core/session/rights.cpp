@@ -155,8 +155,10 @@ QStringList lineFieldsOf(EntryValue v)
 
 QStringList headerFieldsOf(EntryValue v)
 {
-    return v == EntryValue::DocumentDiscount ? QStringList {QStringLiteral("ESC"), QStringLiteral("MONT_ESCOM")}
-                                             : QStringList {};
+    // "Remise :", "Remise Globale" and the second "Remise Globale", right of the amount with taxes.
+    return v == EntryValue::DocumentDiscount
+               ? QStringList {QStringLiteral("ESC"), QStringLiteral("MONT_ESCOM"), QStringLiteral("ESCTTC")}
+               : QStringList {};
 }
 
 // The values a right may lock on a side, in the order of their columns.

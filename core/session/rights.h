@@ -106,7 +106,7 @@ enum class EntryValue : std::uint8_t {
     Packages,         // a line's cartons and loose units (COLIS, VRAC): "Colisage"
     Price,            // a line's unit price (PRIX): "Prix de vente"
     LineDiscount,     // a line's discount (RMS): "Prix de vente" on the sales side
-    DocumentDiscount, // the document's discount (ESC, MONT_ESCOM), the counter's "Remise"
+    DocumentDiscount, // the document's discount (ESC, MONT_ESCOM, ESCTTC), the counter's "Remise"
 };
 
 class UserRights {
@@ -132,8 +132,8 @@ public:
 
     // ---- Article file and article search ----
     bool initialStockEnabled() const { return !locked(Lock::InitialStock); } // Panel_INI enabled
-    bool costsVisible() const { return !locked(Lock::Costs); }  // Panel_INI, Panel_PMP, MARGE1..4 shown
-    bool movementsEnabled() const { return !locked(Lock::Movements); } // the movements button SMVM
+    bool costsVisible() const { return !locked(Lock::Costs); }               // Panel_INI, Panel_PMP, MARGE1..4 shown
+    bool movementsEnabled() const { return !locked(Lock::Movements); }       // the movements button SMVM
 
     // ---- Values of the entry screens ----
     bool packageColumnsEditable() const { return !locked(Lock::Packages); } // "Colisage"

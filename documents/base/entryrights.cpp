@@ -3,6 +3,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
+#include <QCheckBox>
 #include <QVariant>
 #include <QWidget>
 
@@ -50,6 +51,19 @@ void applyEntryRights(QWidget *screen, gc::core::LineGrid side, const gc::core::
     for (gc::core::Lock lock : gc::core::UserRights::locksOf(side))
         gc::core::noteLockApplied(screen, lock);
     applyLineGridRights(screen->findChild<gc::ui::DataGrid *>(QStringLiteral("LignesGrid")), side, rights);
+    // Without "Colisage" the scan's "Colis" box is off: a scan counts units.
+    if (auto *colis = screen->findChild<QCheckBox *>(QStringLiteral("Colis"))) {
+        if (!rights.mayChange(gc::core::EntryValue::Packages, side)) {
+            colis->setChecked(false);
+            if (colis->isEnabled()) {
+                colis->setEnabled(false);
+                colis->setProperty(kLockedByRights, true);
+            }
+        } else if (colis->property(kLockedByRights).toBool()) {
+            colis->setEnabled(true);
+            colis->setProperty(kLockedByRights, QVariant());
+        }
+    }
     const QStringList governed = gc::core::UserRights::governedHeaderFields(side);
     if (governed.isEmpty())
         return;

@@ -6,6 +6,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "documents/base/doclist.h"
 #include "documents/base/entrynames.h"
@@ -346,6 +347,17 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
     }
     const QByteArray priceColumn = QStringLiteral("PRIX%1").arg(item + 1).toLatin1();
     const bool byArticle = item >= 0 && traits_.kind == EntryKind::Sale && company().priceMode() != 0;
+    // An article the level gives no price keeps its line's price, and is named.
+    QStringList unpriced;
+    const auto reprice = [&](Money price) {
+        if (price.isZero()) {
+            unpriced << T(l, tbl::Articles::Design);
+            return;
+        }
+        l.edit();
+        F(l, "PRIX").setAsMoney(price);
+        postLine();
+    };
     {
         HandlerGuard quiet(l.afterPost);
         l.first();
@@ -354,20 +366,18 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
             if (byArticle) {
                 // Free-unit lines stay free whatever the price level.
                 if (st != gc::core::LineState::FreeUnits
-                    && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID")))) {
-                    l.edit();
-                    F(l, "PRIX").setAsMoney(M(data().ARTICLES, priceColumn.constData()));
-                    postLine();
-                }
+                    && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID"))))
+                    reprice(M(data().ARTICLES, priceColumn.constData()));
             } else if (st == gc::core::LineState::Ordinary) {
-                l.edit();
-                F(l, "PRIX").setAsMoney(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
-                postLine();
+                reprice(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
             }
             l.next();
         }
     }
     RadioGroup2Exit();
+    if (!unpriced.isEmpty())
+        gc::hooks::showNotice(gc::core::unpricedLevelText(
+            item < 0 ? QStringLiteral("Prix d'Achat") : company().priceCaption(item + 1).trimmed(), unpriced));
 }
 
 void EntryScreen::RadioGroup2Exit()

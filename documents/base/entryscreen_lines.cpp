@@ -8,6 +8,8 @@
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
 #include "core/rules/confirmation.h"
+#include "core/rules/quantityrule.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "documents/base/entrynames.h"
@@ -378,7 +380,8 @@ void EntryScreen::scan(const QString &text)
             postLine();
             l.edit();
         }
-        if (Colis && Colis->isChecked()) {
+        // Without "Colisage" a scan counts units, whatever the box says.
+        if (Colis && Colis->isChecked() && userMayChange(gc::core::EntryValue::Packages)) {
             if (fresh)
                 F(l, tbl::BonsLig::Colis).setAsMoney(Money::fromInt(1));
             else
@@ -466,11 +469,16 @@ void EntryScreen::Action6Execute()
     if (!answer)
         return;
     // Checked before anything changes: a refused text leaves the document as it was.
-    const std::optional<Money> free = numberText(*answer);
+    std::optional<Money> free = numberText(*answer);
     if (!free || free->raw() % Money::Scale != 0 || *free < Money()) {
         gc::hooks::showError(QStringLiteral("Le nombre d'unités gratuites doit être un nombre entier."));
         return;
     }
+    // As the free units of a sold quantity: within the stock, or as far as the folder allows.
+    const std::optional<Money> within = gc::core::freeUnitsWithinStock(data(), l, *free);
+    if (!within)
+        return;
+    free = within;
     const Value article = F(l, tbl::BonsLig::ArtId).value();
     const Value rate = F(l, tbl::BonsLig::Tva).value();
     const gc::db::Bookmark mark = l.bookmark();

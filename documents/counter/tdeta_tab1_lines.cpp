@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/gridcolumns.h"
@@ -234,15 +235,24 @@ void TDETA_TAB1::RadioGroup2Click()
                                  + QStringLiteral(" pour ce bon ?")))
         return;
     const QByteArray column = QStringLiteral("PRIX%1").arg(lv).toLatin1();
+    // An article the level gives no price keeps its line's price, and is named.
+    QStringList unpriced;
     rewriteLines([&] {
-        if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::Ordinary
-            && data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
-            F(l, tbl::BonsLig::Prix).setAsMoney(M(data().ARTICLES, column.constData()));
+        if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Ordinary
+            || !data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+            return;
+        const Money price = M(data().ARTICLES, column.constData());
+        if (price.isZero())
+            unpriced << T(l, tbl::Articles::Design);
+        else
+            F(l, tbl::BonsLig::Prix).setAsMoney(price);
     });
     h.edit();
     F(h, tbl::Bons::CatId).setAsInteger(lv);
     h.post();
     quietly([&] { h.refreshRecord(); });
+    if (!unpriced.isEmpty())
+        gc::hooks::showNotice(gc::core::unpricedLevelText(RadioGroup2->items().value(lv - 1), unpriced));
 }
 
 void TDETA_TAB1::RadioGroup2Exit()

@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/data.h"
 #include "core/rules/barcodescan.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
@@ -286,6 +287,8 @@ void TBLV1::RadioGroup2Click()
                                  + QStringLiteral(" pour ce bon ?")))
         return;
     Dataset &a = data().ARTICLES;
+    // An article the level gives no price keeps its line's price, and is named.
+    QStringList unpriced;
     {
         HandlerGuard quiet(l.afterPost);
         l.first();
@@ -293,14 +296,20 @@ void TBLV1::RadioGroup2Click()
             // Services keep their price; so does a line whose article is not listed.
             if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Service
                 && a.locate(tbl::OthersLig::ArtId, Value(I(l, tbl::OthersLig::ArtId)))) {
-                l.edit();
-                F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column));
-                postLine();
+                if (const Money price = M(a, column); price.isZero()) {
+                    unpriced << T(l, tbl::Articles::Design);
+                } else {
+                    l.edit();
+                    F(l, tbl::OthersLig::Prix).setAsMoney(price);
+                    postLine();
+                }
             }
             l.next();
         }
     }
     writeLevel();
+    if (!unpriced.isEmpty())
+        gc::hooks::showNotice(gc::core::unpricedLevelText(caption, unpriced));
 }
 
 void TBLV1::RadioGroup2Exit()
@@ -538,6 +547,8 @@ void TBLV1::importDocumentLines()
         l.cancel();
     postLine();
     const bool copyVat = company().invoicing().trimmed() == QLatin1String("H");
+    // The lines take the stored note's prices as they are.
+    const gc::core::CopiedFromStoredDocument copied;
     filling_ = true;
     const gc::db::RestoreOnExit reset([this] { filling_ = false; });
     source.first();
@@ -579,6 +590,11 @@ void TBLV1::BitBtn2Click()
     const std::optional<int> n = reductionPercent(Reduction->text());
     if (!n) {
         gc::hooks::showError(QStringLiteral("« %1 » n'est pas un nombre entier.").arg(Reduction->text()));
+        return;
+    }
+    // A price only "Prix de vente" changes: the lines keep their listed prices.
+    if (!userMayChange(gc::core::EntryValue::Price)) {
+        gc::hooks::showError(gc::core::priceRefusedText());
         return;
     }
     Dataset &l = lines();

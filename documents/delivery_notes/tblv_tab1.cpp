@@ -1,6 +1,7 @@
 #include "documents/delivery_notes/tblv_tab1.h"
 
 #include "core/passwords.h"
+#include "core/rules/valueguard.h"
 
 #include "core/codes.h"
 #include "core/data.h"
@@ -190,6 +191,8 @@ void TBLV_TAB1::NouvBtnClick()
         id = int(F(h, tbl::Others::BonId).asInteger());
         h.refresh();
         h.locate(tbl::Others::BonId, Value(id));
+        // The note takes the stored sale's amounts and net prices as they are.
+        const gc::core::CopiedFromStoredDocument copied;
         h.edit();
         F(h, tbl::Others::BonDate).setAsDate(QDate::currentDate());
         F(h, tbl::Others::RegId).setAsInteger(code(gc::core::PaymentMode::OnCredit));

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/rules/lineorder.h"
+#include "core/rules/valueguard.h"
 #include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
@@ -130,26 +131,36 @@ void TPROFS1::reprice()
     Dataset &a = data().ARTICLES;
     Dataset &h = header();
     const QByteArray column = priceColumn(item + 1);
+    // The document's level first: the lines take its prices.
+    if (!h.isEditing())
+        h.edit();
+    F(h, tbl::Others::CatId).setAsInteger(item + 1);
+    h.post();
+    // An article the level gives no price keeps its line's price, and is named.
+    QStringList unpriced;
     {
         HandlerGuard quiet(l.afterPost);
         postLine();
         l.first();
         while (!l.eof()) {
             if (a.locate(tbl::OthersLig::ArtId, Value(I(l, tbl::OthersLig::ArtId)))) {
-                l.edit();
-                F(l, tbl::OthersLig::Prix).setAsMoney(M(a, column.constData()));
-                postLine();
+                const Money price = M(a, column.constData());
+                if (price.isZero()) {
+                    unpriced << T(l, tbl::Articles::Design);
+                } else {
+                    l.edit();
+                    F(l, tbl::OthersLig::Prix).setAsMoney(price);
+                    postLine();
+                }
             }
             l.next();
         }
     }
-    if (!h.isEditing())
-        h.edit();
-    F(h, tbl::Others::CatId).setAsInteger(item + 1);
-    h.post();
     quietly([&] { h.refreshRecord(); });
     refreshQuietly(l);
     quietly([&] { h.edit(); });
+    if (!unpriced.isEmpty())
+        gc::hooks::showNotice(gc::core::unpricedLevelText(RadioGroup2->items().value(item), unpriced));
 }
 
 void TPROFS1::priceLevelLeft()
@@ -176,6 +187,11 @@ void TPROFS1::raisePrices()
     const int n = SpinEdit1->cleanText().trimmed().toInt(&ok);
     if (!ok || n <= 0 || n >= 100 || !hasLines())
         return;
+    // A price only "Prix de vente" changes: the lines keep their listed prices.
+    if (!userMayChange(gc::core::EntryValue::Price)) {
+        gc::hooks::showError(gc::core::priceRefusedText());
+        return;
+    }
     Dataset &l = lines();
     Dataset &h = header();
     const Money factor = Money::fromInt(100 + n) / 100;

@@ -14,6 +14,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/rules/confirmation.h"
 #include "core/session/commands.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
@@ -27,15 +28,22 @@
 #include "masterdata/articles/tart_find1.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/hooks/prompt.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +60,7 @@ using gc::core::LineGrid;
 using gc::core::UserRights;
 using gc::db::Dataset;
 using gc::db::Value;
+using gc::documents::EntryHooks;
 using gc::documents::EntryScreen;
 using gc::masterdata::Tart_find1;
 
@@ -131,8 +140,8 @@ protected:
         gc::db::Connection folder;
         gc::test::openDatabase(folder, inst.gestion());
         gc::test::exec(folder,
-                       QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PMPA, PRIX1, TVA, "
-                                      "QPC, STOCK_INV) VALUES ('HUILE', 'H1', '%1', 80, 80, 100, 19, 12, 100000)")
+                       QStringLiteral("INSERT INTO ARTICLES (DESIGN, REFER, BARRES, PRIX0, PMPA, PRIX1, PRIX2, TVA, "
+                                      "QPC, STOCK_INV) VALUES ('HUILE', 'H1', '%1', 80, 80, 100, 90, 19, 12, 100000)")
                            .arg(kBarcode));
         gc::test::exec(folder, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK((SELECT ART_ID FROM ARTICLES "
                                               "WHERE REFER='H1'))"));
@@ -377,6 +386,205 @@ protected:
         return leaks;
     }
 
+
+    // Every question answered as a user who goes on would answer it ("Oui", "OK"), but one that
+    // deletes, empties or closes ("Non", "Annuler"); everything said is kept.
+    class GoingOnPrompts : public gc::hooks::PromptService {
+    public:
+        GoingOnPrompts() : previous_(gc::hooks::setPromptService(this)) { }
+        ~GoingOnPrompts() override { gc::hooks::setPromptService(previous_); }
+        gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
+        {
+            said << p.text;
+            using gc::hooks::Answer;
+            using gc::hooks::PromptKind;
+            if (p.kind == PromptKind::YesNo)
+                return p.defaultNo ? Answer::No : Answer::Yes;
+            return p.defaultNo ? Answer::Cancel : Answer::Ok;
+        }
+        QStringList said;
+
+    private:
+        gc::hooks::PromptService *previous_;
+    };
+
+    // The governed values stored for the documents of `s`'s kind numbered above `after`, as the
+    // screen's own transaction reads them, against what the rules set: a line's price one of its
+    // article's listed prices (0 for a line no price is given), no discount, cartons that are only
+    // its quantity counted by the carton. Only the values `rights` locks are held to it.
+    static QStringList storedLeaks(EntryScreen &s, LineGrid side, const UserRights &rights, std::int64_t after)
+    {
+        using gc::documents::EntryKind;
+        const EntryKind kind = s.traits().kind;
+        const bool others = kind == EntryKind::Order || kind == EntryKind::Quote || kind == EntryKind::DeliveryNote;
+        gc::core::TData1 &d = s.data();
+        const QStringList lockedLines = rights.lockedLineFields(side), lockedHeader = rights.lockedHeaderFields(side);
+        QStringList leaks;
+        gc::db::Statement read(d.FBConnection1, others ? &d.sideTransaction() : nullptr);
+        read.setSql(QStringLiteral("SELECT L.BON_ID, L.ST, L.PRIX, COALESCE(L.RMS, 0), COALESCE(L.COLIS, 0), "
+                                   "COALESCE(L.VRAC, 0), L.QUANTITE, A.PRIX0, A.PRIX1, A.PRIX2, A.PRIX3, A.PRIX4, "
+                                   "A.PMPA, A.QPC FROM %1 L JOIN ARTICLES A ON A.ART_ID = L.ART_ID "
+                                   "WHERE L.BON_ID > :AFTER")
+                        .arg(others ? QStringLiteral("OTHERS_LIG") : QStringLiteral("BONS_LIG")));
+        read.setParam(QStringLiteral("AFTER"), Value(after));
+        read.open();
+        while (read.fetch()) {
+            const auto m = [&](int i) { return read.value(i).isNull() ? gc::Money() : read.value(i).toMoney(); };
+            const QString line =
+                QStringLiteral("document %1 line of ST %2").arg(read.value(0).toString(), read.value(1).toString());
+            const gc::Money price = m(2);
+            std::vector<gc::Money> listed;
+            if (side == LineGrid::Purchase)
+                listed = {gc::Money(), m(7), m(12)};
+            else if (read.value(1).toInt() != 0)
+                listed = {gc::Money()};
+            else
+                for (int i = 7; i <= 11; ++i)
+                    if (!m(i).isZero())
+                        listed.push_back(m(i));
+            if (lockedLines.contains(QStringLiteral("PRIX"))
+                && std::find(listed.begin(), listed.end(), price) == listed.end())
+                leaks << QStringLiteral("%1 stored at the price %2").arg(line, price.toShortString());
+            if (lockedLines.contains(QStringLiteral("RMS")) && !m(3).isZero())
+                leaks << QStringLiteral("%1 stored with the discount %2").arg(line, m(3).toShortString());
+            if (lockedLines.contains(QStringLiteral("COLIS")) && m(13) >= gc::Money::fromInt(1)
+                && !(m(4).isZero() && m(5).isZero())
+                && (m(13) * m(4) + m(5) - m(6)).abs() > gc::Money::fromRaw(m(13).raw() / 100 + 1))
+                leaks << QStringLiteral("%1 stored with %2 cartons and %3 loose for %4")
+                             .arg(line, m(4).toShortString(), m(5).toShortString(), m(6).toShortString());
+        }
+        read.close();
+        QStringList columns;
+        for (const QString &f : lockedHeader)
+            if (!others || f != QLatin1String("ESCTTC"))
+                columns << QStringLiteral("COALESCE(%1, 0)").arg(f);
+        if (columns.isEmpty())
+            return leaks;
+        gc::db::Statement header(d.FBConnection1, others ? &d.sideTransaction() : nullptr);
+        header.setSql(
+            QStringLiteral("SELECT BON_ID, %1 FROM %2 WHERE BON_ID > :AFTER")
+                .arg(columns.join(QStringLiteral(", ")), others ? QStringLiteral("OTHERS") : QStringLiteral("BONS")));
+        header.setParam(QStringLiteral("AFTER"), Value(after));
+        header.open();
+        while (header.fetch())
+            for (int i = 0; i < columns.size(); ++i)
+                if (!header.value(i + 1).isNull() && !header.value(i + 1).toMoney().isZero())
+                    leaks << QStringLiteral("document %1 stored with %2 = %3")
+                                 .arg(header.value(0).toString(), columns[i], header.value(i + 1).toString());
+        header.close();
+        return leaks;
+    }
+
+    // The highest document number of the table `s`'s documents go to.
+    static std::int64_t lastDocument(EntryScreen &s)
+    {
+        using gc::documents::EntryKind;
+        const EntryKind kind = s.traits().kind;
+        const bool others = kind == EntryKind::Order || kind == EntryKind::Quote || kind == EntryKind::DeliveryNote;
+        gc::db::Statement read(s.data().FBConnection1, others ? &s.data().sideTransaction() : nullptr);
+        read.setSql(others ? QStringLiteral("SELECT COALESCE(MAX(BON_ID), 0) FROM OTHERS")
+                           : QStringLiteral("SELECT COALESCE(MAX(BON_ID), 0) FROM BONS"));
+        return read.scalar().toInt();
+    }
+
+    // A line of the article on the document, made as the screen makes one (its barcode scanned,
+    // or, without a barcode box, a new line and the article chosen).
+    void makeLine(EntryScreen &s)
+    {
+        Dataset &l = s.lines();
+        if (auto *counter = qobject_cast<gc::documents::TDETA_TAB1 *>(&s)) {
+            typeInto(counter->CodeBarre, QString::fromLatin1(kBarcode));
+        } else if (s.CODEBARRE->isVisible()) {
+            typeInto(s.CODEBARRE, QString::fromLatin1(kBarcode));
+        } else {
+            s.LIG1Click();
+            s.chooseArticle();
+        }
+        if (l.isEditing())
+            l.post();
+    }
+
+    // Every door of the screen, found in its widget tree: each box a percent or a number is typed
+    // in for a button to use gets 50, each header box of a governed value 100, then every
+    // button, every action and every function key is pressed in turn, a line of the article on
+    // the document before each (the calculator answers 150 wherever it opens). The buttons and
+    // keys that end the screen ("OK (F8)", "Annul (F10)", Esc) are left: the stored values are
+    // read before the screen is left.
+    QStringList doorsLeaks(EntryScreen &s, LineGrid side, const UserRights &rights, std::int64_t after)
+    {
+        Dataset &l = s.lines();
+        const EntryHooks saved = s.hooks;
+        s.hooks.pickArticle = [&s](const QString &) {
+            return s.data().ARTICLES.locate(QStringLiteral("REFER"), Value(QStringLiteral("H1")));
+        };
+        s.hooks.calculator = [](const QString &) { return std::optional<QString>(QStringLiteral("150")); };
+        s.hooks.freeUnits = [](const QString &, const QString &) { return std::optional<QString>(); };
+        s.hooks.pickParty = [] { return false; };
+        s.hooks.lastPrices = [](int, int, int) {};
+        s.hooks.designation = [](gc::db::DataSource *) { return false; };
+        s.hooks.password = [] { return std::optional<QString>(); };
+        GoingOnPrompts going;
+        makeLine(s);
+        if (l.isEmpty())
+            return {QStringLiteral("the scan made no line")};
+        const QStringList governedHeader = UserRights::governedHeaderFields(side);
+        const auto withLine = [&] {
+            QApplication::processEvents();
+            if (l.isEditing())
+                gc::core::postLine(l);
+            if (l.isEmpty())
+                makeLine(s);
+        };
+        for (QLineEdit *e : s.findChildren<QLineEdit *>()) {
+            if (!e->isVisible() || e->isReadOnly() || e == s.CODEBARRE || s.LignesGrid->isAncestorOf(e))
+                continue;
+            if (auto *box = qobject_cast<gc::ui::DBEdit *>(e)) {
+                if (governedHeader.contains(box->link().fieldName())) {
+                    writeInBox(s, box, QStringLiteral("100"), false);
+                    withLine();
+                }
+                continue;
+            }
+            if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+                e->setText(QStringLiteral("50"));
+        }
+        for (QSpinBox *spin : s.findChildren<QSpinBox *>())
+            spin->setValue(50);
+        int pressed = 0;
+        for (QAbstractButton *b : s.findChildren<QAbstractButton *>()) {
+            if (b == s.inserachbtn || b == s.annulachbtn || !b->isVisible() || !b->isEnabled())
+                continue;
+            // A button that only opens its menu: the menu's actions are triggered below.
+            if (auto *tool = qobject_cast<QToolButton *>(b); tool && tool->menu())
+                continue;
+            if (auto *push = qobject_cast<QPushButton *>(b); push && push->menu())
+                continue;
+            withLine();
+            b->click();
+            ++pressed;
+        }
+        for (QAction *a : s.findChildren<QAction *>()) {
+            if (!a->isEnabled())
+                continue;
+            withLine();
+            a->trigger();
+            ++pressed;
+        }
+        for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) {
+            if (k == Qt::Key_F8 || k == Qt::Key_F10)
+                continue;
+            withLine();
+            QTest::keyClick(&s, Qt::Key(k));
+            ++pressed;
+        }
+        withLine();
+        QStringList leaks = storedLeaks(s, side, rights, after);
+        if (pressed < 15)
+            leaks << QStringLiteral("only %1 doors pressed").arg(pressed);
+        s.hooks = saved;
+        return leaks;
+    }
+
     static QString articleLockBroken(Tart_find1 &s, const UserRights &rights)
     {
         if (s.SMVM->isEnabled() && !rights.movementsEnabled())
@@ -532,6 +740,49 @@ TEST_P(RightsMatrix, LinesTakeOnlyWhatTheRightsLet)
         modals->clear();
     }
     // Every kind of document a right locks values of has had its screen driven.
+    using K = gc::documents::EntryKind;
+    EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote), int(K::Counter),
+                                 int(K::Order), int(K::Quote)}));
+}
+
+// Every entry screen the commands make, each on a new document of its kind with a line of the
+// article, by a user without one right of the rights table: every button, action and function
+// key of the screen and its panels, found in its widget tree, pressed in turn (a level without
+// price, a raise or a reduction of the prices, the calculator, the boxes of the document's
+// discounts...). What is stored then holds only the values the rules set wherever the right is
+// missing, whatever the door.
+TEST_P(RightsMatrix, NoDoorStoresAGovernedValue)
+{
+    const QString column = QString::fromStdString(GetParam());
+    const gc::core::Lock lock = lockOf(column);
+    bool governs = false;
+    for (const LineGrid side : {LineGrid::Purchase, LineGrid::Sale, LineGrid::Counter}) {
+        const std::vector<gc::core::Lock> locks = UserRights::locksOf(side);
+        governs = governs || std::find(locks.begin(), locks.end(), lock) != locks.end();
+    }
+    if (!governs)
+        GTEST_SKIP() << GetParam() << " governs no value of a document";
+    addUser(column);
+    addArticleAndParty();
+    startAndSignInAs(2, QStringLiteral("V1"));
+    const UserRights rights = gc::core::loginState().Rights;
+    runEveryCommand(kNotRun);
+
+    QSet<int> kinds;
+    for (EntryScreen *s : main().findChildren<EntryScreen *>()) {
+        const auto side = gc::documents::rightsSideOf(s->traits().kind);
+        if (!side)
+            continue;
+        SCOPED_TRACE(s->objectName().toStdString());
+        const std::int64_t after = lastDocument(*s);
+        QStringList leaks;
+        onNewDocument(*s, [&] { leaks = doorsLeaks(*s, *side, rights, after); });
+        EXPECT_EQ(leaks.join(QLatin1Char('\n')), QString());
+        kinds.insert(int(s->traits().kind));
+        prompts->take();
+        prompts->clearUnexpected();
+        modals->clear();
+    }
     using K = gc::documents::EntryKind;
     EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote), int(K::Counter),
                                  int(K::Order), int(K::Quote)}));

@@ -114,7 +114,7 @@ TEST(UserRights, LocksOfTheScreens)
         QStringList purchase, sale, counter; // the line fields locked
         QStringList header;                  // the header fields locked on the sales side and at the counter
     };
-    const QStringList discount {"ESC", "MONT_ESCOM"};
+    const QStringList discount {"ESC", "MONT_ESCOM", "ESCTTC"};
     const Case cases[] = {
         {"", true, true, true, {}, {}, {}, {}},
         {"STOCK_INI", false, true, true, {}, {}, {}, {}},
@@ -169,8 +169,8 @@ TEST(UserRights, TheLocksOfASideAreThoseItsValuesDependOn)
         EXPECT_TRUE(r.locked(c.lock)) << c.column;
         for (LineGrid side : {LineGrid::Purchase, LineGrid::Sale, LineGrid::Counter}) {
             bool anyLocked = false;
-            for (EntryValue v : {EntryValue::Packages, EntryValue::Price, EntryValue::LineDiscount,
-                                 EntryValue::DocumentDiscount})
+            for (EntryValue v :
+                 {EntryValue::Packages, EntryValue::Price, EntryValue::LineDiscount, EntryValue::DocumentDiscount})
                 anyLocked = anyLocked || !r.mayChange(v, side);
             const std::vector<Lock> locks = UserRights::locksOf(side);
             EXPECT_EQ(anyLocked, std::find(locks.begin(), locks.end(), c.lock) != locks.end())

@@ -2,6 +2,7 @@
 // entry screens: entry by search and barcode, the proposals from what left stock, validation and
 // cancel against what is committed, duplication, and the conversions into a purchase and a sale.
 
+#include "core/rules/valueguard.h"
 #include "core/session/commands.h"
 #include "documents/base/doclist.h"
 #include "documents/orders/tbcm1.h"
@@ -413,17 +414,22 @@ TEST_F(SideDocuments, QuotePricedRepricedRaisedAndRenumbered)
     list.NewSideClick();
     EXPECT_EQ(caption, QStringLiteral("Gros,Demi,Detail,Sup"));
     EXPECT_EQ(atLevel3, (QStringList {QStringLiteral("3|1|100"), QStringLiteral("1|1|80")}));
-    EXPECT_EQ(atLevel2, (QStringList {QStringLiteral("3|1|0"), QStringLiteral("1|1|90")}));
+    // Article 3 has no price at level 2: its line keeps its price, and the screen says so.
+    EXPECT_EQ(atLevel2, (QStringList {QStringLiteral("3|1|100"), QStringLiteral("1|1|90")}));
     EXPECT_EQ(unchanged, atLevel2);
-    EXPECT_EQ(raised, (QStringList {QStringLiteral("3|1|0"), QStringLiteral("1|1|99")}));
+    EXPECT_EQ(raised, (QStringList {QStringLiteral("3|1|110"), QStringLiteral("1|1|99")}));
     EXPECT_TRUE(
         prompts.texts().contains(QStringLiteral("Voulez vous appliquer le Prix demis Gros à tous les Articles ?")));
+    EXPECT_TRUE(
+        prompts.texts().contains(gc::core::unpricedLevelText(QStringLiteral("Demi"), {QStringLiteral("ARTICLE 3")})))
+        << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(errors(prompts), QStringList {QStringLiteral("Mot de passe Incorrecte")});
     // Committed at OK, at level 2, numbered by designation ("AAA..." before "ARTICLE 1").
     const QStringList done = committed(3);
     ASSERT_EQ(done.size(), 3) << done.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(done[0].endsWith(QStringLiteral("|1|1|5|2"))) << done[0].toStdString();
-    EXPECT_TRUE(done[1].contains(QStringLiteral("|3|1|0|5.5|0|1|AAA article trois"))) << done[1].toStdString();
+    EXPECT_TRUE(done[1].contains(QStringLiteral("|3|1|110|"))) << done[1].toStdString();
+    EXPECT_TRUE(done[1].contains(QStringLiteral("|1|AAA article trois"))) << done[1].toStdString();
     EXPECT_TRUE(done[2].contains(QStringLiteral("|1|1|99|40|0|2|"))) << done[2].toStdString();
 }
 
