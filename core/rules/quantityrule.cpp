@@ -236,7 +236,6 @@ private:
         av = I(ds, tbl::BonsLig::Av);
     }
 
-
     bool negativeStockAllowed() const { return Company(d).negativeStockAllowed(); }
 
     void stockQuestion()
