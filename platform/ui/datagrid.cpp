@@ -161,7 +161,7 @@ int shownContentWidth(const DataGrid &grid, const GridColumn &c)
 }
 
 // What a name column needs to tell apart the names its first rows hold, padded: of each name
-// the letters up to the first one that differs from the names nearest it in order, and two
+// the letters up to the first one that differs from the names nearest it in order, and three
 // more, but at least its first 16 letters, then "...". 0 when it holds none.
 int distinctNamesWidth(const DataGrid &grid, const GridColumn &c)
 {
@@ -184,17 +184,20 @@ int distinctNamesWidth(const DataGrid &grid, const GridColumn &c)
             ++n;
         return n;
     };
-    const QFontMetrics fm = grid.view()->fontMetrics();
+    // Measured in bold: a list may draw its current row so.
+    QFont bold = grid.view()->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
     int widest = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         qsizetype needed = 16;
         if (i > 0)
-            needed = qMax(needed, shared(names[i - 1], names[i]) + 2);
+            needed = qMax(needed, shared(names[i - 1], names[i]) + 3);
         if (i + 1 < names.size())
-            needed = qMax(needed, shared(names[i], names[i + 1]) + 2);
+            needed = qMax(needed, shared(names[i], names[i + 1]) + 3);
         const QString &n = names[i];
         widest = qMax(widest, needed >= n.size() ? fm.horizontalAdvance(n)
-                                                 : fm.horizontalAdvance(n.left(needed) + QChar(0x2026)));
+                                                 : fm.horizontalAdvance(n.left(needed) + QStringLiteral("...")));
     }
     return widest + 14;
 }

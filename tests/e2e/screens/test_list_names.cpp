@@ -95,7 +95,7 @@ QStringList gridFaults(const QString &where, gc::ui::DataGrid &grid)
         }
         // The part of the column in sight, less the cell's margins.
         const int left = view->columnViewportPosition(column);
-        const int room = qMin(left + width, view->viewport()->width()) - qMax(left, 0) - 6;
+        const int room = qMin(left + width, view->viewport()->width()) - qMax(left, 0) - 8;
         QHash<QString, QString> shown; // as shown -> the name
         for (int r = 0; r < rows; ++r) {
             const QString name = text(r);
