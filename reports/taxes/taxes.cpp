@@ -11,15 +11,20 @@ namespace gc::reports {
 using gc::db::Dataset;
 
 namespace {
-// The lines' VAT by rate over the period, of the documents `payment` keeps and, for a private
-// user, of their own sales only (`own`).
+// The lines' amounts and VAT by rate over the period, of the documents `payment` keeps and, for a
+// private user, of their own sales only (`own`). Each document's lines of a rate are counted as the
+// document stores them (each line's amount and discount rounded to the cent, its VAT rounded once
+// on the rate's sum), then the documents are added: every figure stays exact and within the
+// engine's scaled integers, and the global block's VAT is the sum of the documents' VAT.
 QString vatSql(const char *payment, const QString &own)
 {
     return QStringLiteral(
-               "SELECT T.Tva, SUM((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100)) as Montant_ht, "
-               "SUM(((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100))*BL.tva/100) as Montant_tva "
-               "FROM TVA T, BONS_LIG BL,  BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (T.Tva = BL.Tva) AND (BL.BON_ID = B.BON_ID) "
-               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1%2 GROUP BY T.Tva ORDER BY T.Tva")
+               "SELECT G.TVA, SUM(G.B - G.R) AS MONTANT_HT, SUM(ROUND((G.B - G.R) * G.TVA / 100, 2)) AS MONTANT_TVA "
+               "FROM (SELECT BL.BON_ID, BL.TVA AS TVA, SUM(ROUND(BL.QUANTITE * BL.PRIX, 2) * BL.AV) AS B, "
+               "SUM(ROUND(CAST(ROUND(BL.QUANTITE * BL.PRIX, 2) AS NUMERIC(18,2)) * BL.RMS / 100, 2) * BL.AV) AS R "
+               "FROM BONS_LIG BL, BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (BL.BON_ID = B.BON_ID) "
+               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1%2 GROUP BY BL.BON_ID, BL.TVA) G "
+               "WHERE EXISTS (SELECT 1 FROM TVA T WHERE T.TVA = G.TVA) GROUP BY G.TVA ORDER BY G.TVA")
         .arg(QLatin1String(payment), own);
 }
 
