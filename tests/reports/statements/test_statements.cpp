@@ -139,8 +139,10 @@ TEST_F(Statements, StampDutyOfPurchasesAndSales)
     EXPECT_EQ(text(QStringLiteral("TMBAch_TTC")), amt("476"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TVA")), amt("76"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TIMBRE")), amt("4"));
-    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616")); // payments included, whatever the mode
-    EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("266"));
+    // Payments included, whatever the mode; the sale of 500 with a settlement discount of 50 counts
+    // its VAT after the discount (95 - 9.5), as it owes it.
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1606.5"));
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("256.5"));
     EXPECT_EQ(text(QStringLiteral("TMBVen_TIMBRE")), amt("12"));
     // Each value under a head that names it: the amount with its VAT, the VAT, the stamp.
     for (const char *side : {"TMBAch", "TMBVen"}) {
