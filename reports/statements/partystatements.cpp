@@ -509,8 +509,13 @@ void TEFiche1::open(const QDate &from, const QDate &to)
                 continue;
             auto at = [&](const char *f) { return rowValue(art, i, f); };
             const Value num = at(tbl::Bons::BonNum);
+            // Each line's amounts to the cent, as printed: the totals under them add what is shown.
+            auto cents = [&](const char *f) {
+                const Value x = at(f);
+                return x.isNull() ? x : Value(x.toMoney().roundedHalfUp(2));
+            };
             lines_->addRow({at(tbl::Bons::BonDate), num, at("DESIGN"), at("QUANTITE"), at(tbl::BonsLig::Prix),
-                            at(tbl::Bons::Av), at("Mont_TTC_A"), at("Mont_TTC_V"),
+                            at(tbl::Bons::Av), cents("Mont_TTC_A"), cents("Mont_TTC_V"),
                             num.toString() != kept.toString() ? 1 : 0});
             kept = num;
         }

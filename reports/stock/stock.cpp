@@ -31,6 +31,8 @@ namespace {
 
 Money m(gc::db::Dataset &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).value().toMoney(); }
 Value v(gc::db::Dataset &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).value(); }
+// An amount as its row prints it, to the cent: the totals under the rows add the figures shown.
+Value cents(const Value &x) { return x.isNull() ? x : Value(x.toMoney().roundedHalfUp(2)); }
 
 bool lessText(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
@@ -856,7 +858,7 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
     for (q.first(); !q.eof(); q.next())
         jart_->addRow({v(q, tbl::Articles::Design), v(q, "QUANTITE"), v(q, tbl::Articles::Qpc),
                        packInitial(m(q, "QUANTITE"), m(q, tbl::Articles::Qpc)),
-                       administrator_ ? v(q, "VALEURE") : Value()});
+                       administrator_ ? cents(v(q, "VALEURE")) : Value()});
     q.close();
     addRows(*jart_);
     ListSpec s;
@@ -926,7 +928,9 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     for (q.first(); !q.eof(); q.next()) {
         std::vector<Value> row;
         for (const QString &f : fields)
-            row.push_back(administrator_ || !value(f) ? q.fieldByName(f).value() : Value());
+            row.push_back(!value(f)        ? q.fieldByName(f).value()
+                          : administrator_ ? cents(q.fieldByName(f).value())
+                                           : Value());
         jart2_->addRow(std::move(row));
     }
     q.close();

@@ -3,6 +3,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/privacy.h"
+#include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "platform/db/field.h"
 
@@ -11,16 +12,32 @@ namespace gc::reports {
 using gc::db::Dataset;
 
 namespace {
-// The lines' VAT by rate over the period, of the documents `payment` keeps and, for a private
-// user, of their own sales only (`own`).
+// The lines' amounts and VAT by rate over the period, of the documents `payment` keeps and, for a
+// private user, of their own sales only (`own`). Each document's lines of a rate are counted as the
+// document stores them (each line's amount and discount rounded to the cent, its VAT rounded once
+// on the rate's sum), then the documents are added: every figure stays exact and within the
+// engine's scaled integers, and the global block's VAT is the sum of the documents' VAT.
 QString vatSql(const char *payment, const QString &own)
 {
     return QStringLiteral(
-               "SELECT T.Tva, SUM((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100)) as Montant_ht, "
-               "SUM(((BL.quantite*BL.prix*BL.AV)-((BL.quantite*BL.prix*BL.AV)*BL.RMS/100))*BL.tva/100) as Montant_tva "
-               "FROM TVA T, BONS_LIG BL,  BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (T.Tva = BL.Tva) AND (BL.BON_ID = B.BON_ID) "
-               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1%2 GROUP BY T.Tva ORDER BY T.Tva")
+               "SELECT G.TVA, SUM(G.B - G.R) AS MONTANT_HT, SUM(ROUND((G.B - G.R) * G.TVA / 100, 2)) AS MONTANT_TVA "
+               "FROM (SELECT BL.BON_ID, BL.TVA AS TVA, SUM(ROUND(BL.QUANTITE * BL.PRIX, 2) * BL.AV) AS B, "
+               "SUM(ROUND(CAST(ROUND(BL.QUANTITE * BL.PRIX, 2) AS NUMERIC(18,2)) * BL.RMS / 100, 2) * BL.AV) AS R "
+               "FROM BONS_LIG BL, BONS B WHERE (B.TP=:TP1 OR B.TP=:TP2) AND (BL.BON_ID = B.BON_ID) "
+               "AND (B.BON_DATE>=:dt1 AND B.BON_DATE<=:dt2) %1%2 GROUP BY BL.BON_ID, BL.TVA) G "
+               "WHERE EXISTS (SELECT 1 FROM TVA T WHERE T.TVA = G.TVA) GROUP BY G.TVA ORDER BY G.TVA")
         .arg(QLatin1String(payment), own);
+}
+
+// The stamp statement's sums over the documents of kind `tp` of the period, each document's
+// figures as it stores and owes them: what it owes less its stamp (every discount taken off, the
+// VAT after the settlement discount), that VAT, and its stamp.
+QString stampSql(int tp)
+{
+    return QStringLiteral("SELECT SUM(%1 - COALESCE(TIMBRE, 0)) as mont_ttc, SUM(%2) as Mont_P, SUM(TIMBRE) as TIMBRE "
+                          "From BONS WHERE (TP=%3) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)")
+        .arg(gc::core::dueSql(), gc::core::proratedVatSql())
+        .arg(tp);
 }
 
 Cell col(const QString &column, const QString &expr, const QString &mask = {}, const QString &name = {},
@@ -132,16 +149,8 @@ void Tetva1::open(int tp1, int tp2, const QDate &from, const QDate &to)
 // ---- TTMBA1 ----
 
 TTMBA1::TTMBA1(gc::core::TData1 &data)
-    : ReportForm(data),
-      TMBAch(query(QStringLiteral("TMBAch"),
-                   QStringLiteral(
-                       "SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
-                       "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=1) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)"))),
-      TMBVen(query(QStringLiteral("TMBVen"),
-                   QStringLiteral(
-                       "SELECT SUM(Mont_ht_brut-Mont_remise-Mont_escom+Mont_tva) as mont_ttc, SUM(Mont_tva) as Mont_P, "
-                       "SUM(TIMBRE) as TIMBRE From BONS WHERE (TP=2) AND (BON_DATE>=:dt1 AND BON_DATE<=:dt2)")
-                       + gc::core::SalesPrivacy::of(data).andCondition())),
+    : ReportForm(data), TMBAch(query(QStringLiteral("TMBAch"), stampSql(1))),
+      TMBVen(query(QStringLiteral("TMBVen"), stampSql(2) + gc::core::SalesPrivacy::of(data).andCondition())),
       QuickRep1(QStringLiteral("QuickRep1"))
 {
     gc::core::SalesPrivacy::of(data).bind(TMBVen);

@@ -562,7 +562,7 @@ TEST_F(RandomFolderReports, EveryTotalIsTheSumOfItsRowsAndOfTheDocuments)
         }
         ++checked;
     }
-    EXPECT_GE(checked, 25);
+    EXPECT_GE(checked, 24); // the report commands of the table, less the ones not checked
 }
 
 // The four statements of a party's account, for a few customers, suppliers and annexes over

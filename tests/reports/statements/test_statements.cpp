@@ -139,8 +139,10 @@ TEST_F(Statements, StampDutyOfPurchasesAndSales)
     EXPECT_EQ(text(QStringLiteral("TMBAch_TTC")), amt("476"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TVA")), amt("76"));
     EXPECT_EQ(text(QStringLiteral("TMBAch_TIMBRE")), amt("4"));
-    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1616")); // payments included, whatever the mode
-    EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("266"));
+    // Payments included, whatever the mode; the sale of 500 with a settlement discount of 50 counts
+    // its VAT after the discount (95 - 9.5), as it owes it.
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TTC")), amt("1606.5"));
+    EXPECT_EQ(text(QStringLiteral("TMBVen_TVA")), amt("256.5"));
     EXPECT_EQ(text(QStringLiteral("TMBVen_TIMBRE")), amt("12"));
     // Each value under a head that names it: the amount with its VAT, the VAT, the stamp.
     for (const char *side : {"TMBAch", "TMBVen"}) {
@@ -375,6 +377,42 @@ TEST_F(VatStatement, SalesByRateSplitByPayment)
     EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_MTVA")),
               (QStringList {wide("-4.5"), wide("36.1")}));
     EXPECT_EQ(text(QStringLiteral("Query4_STTC")), wide("171.6")); // -54.5 + 226.1
+}
+
+// Lines of 12 and 13 digits, with line discounts and two rates in one document: the statement
+// runs, and its rows and totals are the documents' own amounts and VAT as they store them.
+TEST_F(VatStatement, LargeLinesGiveTheDocumentsStoredFigures)
+{
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    add({.date = "2026-02-03", .num = 1, .reg = 3});
+    line(1, 2, 1, "3", "3333333333333.33", "0", 19);
+    line(1, 2, 1, "1.5", "123456789012.35", "12.5", 9);
+    add({.date = "2026-02-04", .num = 2, .reg = 2});
+    line(2, 2, 1, "7", "987654321098.77", "3", 19);
+    line(2, 2, 1, "0.33", "1.01", "0", 19);
+    add({.date = "2026-02-05", .num = 3, .reg = 2, .av = DocSign::CreditNote});
+    line(3, 2, -1, "1.07", "456789012345.67", "1.5", 9);
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN FOR SELECT BON_ID FROM BONS INTO :I DO "
+                        "EXECUTE PROCEDURE MAJ_MONTS_BON(:I); END"));
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::TVAdesVentes1Click(ctx);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(column(QStringLiteral("QRSubDetail4"), QStringLiteral("Query4_TVA")),
+              (QStringList {QStringLiteral("09"), QStringLiteral("19")}));
+    const auto documents = [this](const char *sum) {
+        return wide(
+            query(QStringLiteral("SELECT CAST(%1 AS VARCHAR(32)) FROM BONS WHERE TP = 2").arg(QLatin1String(sum)))
+                .toLatin1()
+                .constData());
+    };
+    EXPECT_EQ(text(QStringLiteral("Query4_SHT")), documents("SUM(MONT_HT_BRUT - MONT_REMISE)"));
+    EXPECT_EQ(text(QStringLiteral("Query4_STVA")), documents("SUM(MONT_TVA)"));
+    EXPECT_EQ(text(QStringLiteral("Query4_STTC")), documents("SUM(MONT_HT_BRUT - MONT_REMISE + MONT_TVA)"));
+    // The cheque block holds the first document alone.
+    EXPECT_EQ(text(QStringLiteral("Query1_STVA")),
+              wide(query(QStringLiteral("SELECT CAST(MONT_TVA AS VARCHAR(32)) FROM BONS WHERE TP = 2 AND BON_NUM = 1"))
+                       .toLatin1()
+                       .constData()));
 }
 
 } // namespace
