@@ -132,6 +132,29 @@ QString serverRootText(const FailureSubject &s)
 
 } // namespace
 
+namespace {
+
+// The system's error behind a failure of the file. The program's own engine gives its number; a
+// server gives only its text, the last line of its answer ("-Permission denied").
+int fileSystemError(const gc::db::DatabaseError &e)
+{
+    if (e.systemError() != 0)
+        return e.systemError();
+    static const struct {
+        const char *text;
+        int error;
+    } named[] = {
+        {"No such file or directory", ENOENT}, {"Not a directory", ENOTDIR},     {"Permission denied", EACCES},
+        {"Operation not permitted", EPERM},    {"Read-only file system", EROFS},
+    };
+    for (const auto &n : named)
+        if (e.message().contains(QLatin1String(n.text), Qt::CaseInsensitive))
+            return n.error;
+    return 0;
+}
+
+} // namespace
+
 FailureKind failureKind(const gc::db::DatabaseError &e)
 {
     // A write refused for want of room: the file is sound, what was being written is not done.
@@ -162,7 +185,7 @@ FailureKind failureKind(const gc::db::DatabaseError &e)
     if (e.hasCode(kAlreadyOpened))
         return FailureKind::HeldByServer;
     if (e.hasCode(kIoError)) {
-        switch (e.systemError()) {
+        switch (fileSystemError(e)) {
         case ENOENT:
         case ENOTDIR: return FailureKind::Missing;
         case EACCES:

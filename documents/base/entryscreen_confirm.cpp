@@ -13,6 +13,7 @@
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/termination.h"
 #include "platform/ui/datagrid.h"
 
 #include <QPushButton>
@@ -70,6 +71,11 @@ void EntryScreen::FormClose()
             return;
         if (h.isEditing())
             quietly([&] { h.cancel(); });
+        if (gc::os::endRequested()) {
+            // The system ends the program (a shutdown, a log-out): nobody abandoned the document.
+            // It stays as stored, unconfirmed, and the next sign-in names it.
+            return;
+        }
         if (gc::core::loginState().EditMode == QLatin1String("INSERT") && headerInt("OK") == 0) {
             // A new document nobody confirmed: the database removes its lines with it.
             gc::core::dropDocument(d, documentId());

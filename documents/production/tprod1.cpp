@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/termination.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenregistry.h"
@@ -581,6 +582,8 @@ void TPROD1::ProductionClose()
     }
     if (h.isEditing())
         quietly([&] { h.cancel(); });
+    if (gc::os::endRequested())
+        return; // the system ends the program: the note stays as stored, for the next sign-in
     if (gc::core::loginState().EditMode == QLatin1String("INSERT")) {
         // A new note nobody validated: the database removes its lines with it.
         gc::core::dropDocument(d, bonId);

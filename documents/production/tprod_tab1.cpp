@@ -13,6 +13,7 @@
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/termination.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -187,7 +188,8 @@ void TPROD_TAB1::ModifyProdClick()
     if (result == gc::ui::ModalResult::Ok) {
         if (d.TIERS.active() && d.TIERS.locate(QStringLiteral("TIERE_ID"), Value(tiere)))
             d.TIERS.refreshRecord();
-    } else {
+    } else if (!gc::os::endRequested()) {
+        // Ending with the system, the note stays as stored, unconfirmed, for the next sign-in.
         gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
     }
     h.refresh();

@@ -17,6 +17,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t g_writeFd = -1;
 int g_readFd = -1;
 struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
+bool g_endRequested = false;
 
 void onSignal(int signal)
 {
@@ -72,9 +73,14 @@ void TerminationRequests::readSignals()
 {
     unsigned char n = 0;
     while (::read(g_readFd, &n, 1) == 1) {
+        g_endRequested = true;
         if (onRequest_)
             onRequest_(int(n));
     }
 }
+
+bool endRequested() { return g_endRequested; }
+
+void setEndRequested(bool requested) { g_endRequested = requested; }
 
 } // namespace gc::os

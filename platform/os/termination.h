@@ -32,4 +32,11 @@ private:
     bool installed_ = false;
 };
 
+// True once such a request has come (set before `onRequest` runs). The screens that close then
+// leave what they hold as it is stored, unconfirmed, as a computer switched off would: the
+// system is ending the program, nobody chose to abandon anything.
+bool endRequested();
+// For the start-up and the tests: the same state without a signal.
+void setEndRequested(bool requested);
+
 } // namespace gc::os

@@ -194,6 +194,79 @@ TEST(DataMachineFailure, TheServerRefusingAFileOrUnreachableIsToldWithWhatItNeed
     }
 }
 
+// A server gives the system's failure only as the last line of its text, no number: a mistyped
+// path is still "introuvable" and a folder the server may not enter still "droits insuffisants",
+// never a damaged file.
+TEST(DataMachineFailure, AFileTheServerCannotOpenIsNamedByTheSystemsReason)
+{
+    constexpr long kIoError = 335544344;
+    const struct {
+        const char *last;
+        gc::core::FailureKind kind;
+        const char *said;
+    } cases[] = {
+        {"No such file or directory", gc::core::FailureKind::Missing, "introuvable"},
+        {"Not a directory", gc::core::FailureKind::Missing, "introuvable"},
+        {"Permission denied", gc::core::FailureKind::AccessDenied, "droits insuffisants"},
+        {"Operation not permitted", gc::core::FailureKind::AccessDenied, "droits insuffisants"},
+        {"Read-only file system", gc::core::FailureKind::AccessDenied, "droits insuffisants"},
+    };
+    const QString database = QStringLiteral("SERVEUR:/srv/gestion/USERS.FDB");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.last);
+        const gc::db::DatabaseError e(
+            QStringLiteral("I/O error during \"open\" operation for file \"/srv/gestion/USERS.FDB\"\n"
+                           "-Error while trying to open file\n-%1")
+                .arg(QLatin1String(c.last)),
+            -902, {kIoError}, 0);
+        EXPECT_EQ(gc::core::failureKind(e), c.kind);
+        const QString text = gc::core::failureText(e, {gc::core::DatabaseFile::Users, database, 0, QString()});
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
+    }
+
+    // The same through a real server: a path that is not there, and (when the tests do not run
+    // as the administrator, whom no permission stops) a folder the server may not enter.
+    std::unique_ptr<FirebirdServer> server;
+    try {
+        server = std::make_unique<FirebirdServer>(0);
+    } catch (const std::exception &ex) {
+        FAIL() << ex.what();
+    }
+    TestInstallation inst;
+    TempDir closed;
+    const QString inside = closed.filePath(QStringLiteral("DATA/USERS.FDB"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(inside).absolutePath()));
+    ASSERT_TRUE(QFile::copy(inst.users(), inside));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(inside).absolutePath()).constData(), 0), 0);
+    const struct {
+        QString path;
+        const char *said;
+    } real[] = {
+        {inst.root() + QStringLiteral("/USRES.FDB"), "introuvable"},
+        {inside, ::geteuid() == 0 ? nullptr : "droits insuffisants"},
+    };
+    gc::test::ensureEngine();
+    for (const auto &r : real) {
+        if (!r.said)
+            continue;
+        SCOPED_TRACE(r.path.toStdString());
+        gc::db::Connection c;
+        c.setDatabase(server->database(r.path));
+        try {
+            c.connect();
+            ADD_FAILURE() << "opened";
+        } catch (const gc::db::DatabaseError &e) {
+            const QString text =
+                gc::core::failureText(e, {gc::core::DatabaseFile::Users, server->database(r.path), 0, QString()});
+            EXPECT_TRUE(text.contains(QString::fromUtf8(r.said))) << text.toStdString() << "\n"
+                                                                  << e.message().toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
+        }
+    }
+    ::chmod(QFile::encodeName(QFileInfo(inside).absolutePath()).constData(), 0700);
+}
+
 TEST(DataMachineRestore, AFileThatIsNoDatabaseIsStillReplaced)
 {
     TestInstallation inst;
