@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -664,6 +665,93 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
         EXPECT_FALSE(r.contains(QStringLiteral("QUANTITE"))) << r.toStdString();
     }
     EXPECT_EQ(accepted, QStringLiteral("2.5"));
+}
+
+// The refusal in a message box of its own, closed by Enter as the user closes it.
+class KeyedMessageBoxes : public gc::hooks::PromptService {
+public:
+    KeyedMessageBoxes() : previous_(gc::hooks::setPromptService(this)) { }
+    ~KeyedMessageBoxes() override { gc::hooks::setPromptService(previous_); }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
+    {
+        if (p.kind == gc::hooks::PromptKind::Error)
+            errors_ << p.text;
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(p.text);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QTimer::singleShot(0, &box, [&box] {
+            box.activateWindow();
+            QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }, 1000);
+            QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+            QTest::keyPress(w, Qt::Key_Return);
+            if (QWidget *after = QApplication::focusWidget())
+                QTest::keyRelease(after, Qt::Key_Return);
+        });
+        box.exec();
+        return gc::hooks::Answer::Ok;
+    }
+    QStringList errors() const { return errors_; }
+
+private:
+    gc::hooks::PromptService *previous_;
+    QStringList errors_;
+};
+
+// Typed key by key in the quantity cell, as a user does, then Enter or Tab: text that is no
+// number is refused, and the cell, the line and the stored document keep the quantity typed before.
+TEST_F(EntryScreens, QuantityNotANumberKeepsTheQuantityBefore)
+{
+    TVENTES1 &s = screen<TVENTES1>();
+    const int bon = newDoc(data->VENTES, 5);
+    struct Case {
+        const char *text;
+        Qt::Key key;
+    };
+    const Case cases[] = {{"abc", Qt::Key_Return}, {"ABC", Qt::Key_Tab}, {"a", Qt::Key_Enter}};
+    QStringList before;
+    run(s, [&] {
+        {
+            gc::hooks::ScriptedPrompts quiet;
+            scan(s, QStringLiteral("6130000000017"));
+        }
+        s.SaveAll->click();
+        before = lineRows(bon);
+        const int col = s.LignesGrid->columnByField(QStringLiteral("QUANTITE"))->index();
+        QTableView *view = s.LignesGrid->view();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.key)));
+            KeyedMessageBoxes prompts;
+            data->VEN_LIG.first();
+            s.LignesGrid->setSelectedIndex(col);
+            view->setCurrentIndex(view->model()->index(0, col));
+            // The screen has the keyboard, as on the user's desk: the refusal's box takes it.
+            s.window()->activateWindow();
+            view->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }));
+            // The first key goes to the cell and opens its editor; the next ones go to the editor.
+            auto keyTarget = [&]() -> QWidget * {
+                for (QLineEdit *e : view->findChildren<QLineEdit *>(QStringLiteral("cellEditor")))
+                    if (e->isVisible())
+                        return e;
+                return view;
+            };
+            for (QChar ch : QString::fromLatin1(c.text))
+                QTest::keyClick(keyTarget(), ch.toLatin1());
+            ASSERT_NE(keyTarget(), view);
+            QTest::keyClick(keyTarget(), c.key);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(prompts.errors().size(), 1) << prompts.errors().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(field(data->VEN_LIG, "QUANTITE"), QStringLiteral("1"));
+            EXPECT_EQ(view->model()->index(0, col).data().toString(), QStringLiteral("1.00"));
+            s.SaveAll->click();
+            EXPECT_EQ(lineRows(bon), before);
+        }
+        gc::hooks::ScriptedPrompts quiet;
+        quiet.answer(Answer::Yes);
+        click(s, "annulachbtn");
+    });
+    EXPECT_EQ(before, QStringList {QStringLiteral("1|0|1|100|0|1")});
 }
 
 TEST_F(EntryScreens, AbandonedEditRestoresHeaderLinesStocksAndBalance)
