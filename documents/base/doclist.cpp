@@ -10,7 +10,6 @@
 #include "core/schema/columns.h"
 #include "core/screens/impbons.h"
 #include "core/session/loginstate.h"
-#include "core/undo/interrupted.h"
 #include "core/undo/undoscript.h"
 #include "documents/dialogs/numf.h"
 #include "platform/db/dataset.h"
@@ -18,7 +17,6 @@
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
-#include "platform/os/termination.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/form.h"
@@ -409,20 +407,12 @@ void DocumentList::ModifyClick()
 
     // One workstation at a time: another's cancel would bring back what it saw over this one's
     // confirmed change.
-    if (const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !holder.isEmpty()) {
-        // An administrator may release the mark of a workstation that never came back.
-        if (!gc::core::undo::releaseAbandonedMark(d, id, holder, gc::core::loginState().isAdministrator()))
-            return;
-        if (const QString again = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !again.isEmpty()) {
-            gc::hooks::showError(gc::core::documentBeingModifiedText(again));
-            return;
-        }
+    const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
+    if (!holder.isEmpty()) {
+        gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
+        return;
     }
     const gc::db::RestoreOnExit releaseMark([&d, id] {
-        // The system ending the program mid-modification: the mark and its undo stay, and the
-        // next sign-in of this workstation offers to undo or keep the modification.
-        if (gc::os::endRequested())
-            return;
         try {
             gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName());
         } catch (const gc::db::Error &) {
@@ -462,7 +452,7 @@ void DocumentList::ModifyClick()
 
     if (showEntry(false) == gc::ui::ModalResult::Ok) {
         refreshParty(tiere);
-    } else if (!gc::os::endRequested()) {
+    } else {
         gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
     }
     h.refresh();
