@@ -299,9 +299,11 @@ TEST_F(Statements, ASaleWithoutACostIsAllMarginInEveryProfitStatement)
     gc::reports::ParMontant1Click(ctx);
     ASSERT_EQ(shown, 1);
     // The customer whose sale has no cost has the larger margin: 2,750,000.50 + 25,000.
-    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE")),
-              (QStringList {QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA"),
-                            QStringLiteral("TIERS 5")}));
+    // The long name wraps over lines of its cell.
+    EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("SOCIETE"))
+                  .join(QLatin1Char('|'))
+                  .replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              QStringLiteral("COMPTOIR COMMERCIAL DES PRODUITS ALIMENTAIRES DU LITTORAL SA|TIERS 5"));
     EXPECT_EQ(column(QStringLiteral("DetailBand1"), QStringLiteral("MARGE")),
               (QStringList {wide("2775000.50"), wide("600000")}));
     const QString etat60 = text(QStringLiteral("G_MARGE"));

@@ -73,13 +73,14 @@ protected:
               {QStringLiteral("H"), money(ht)},
               {QStringLiteral("E"), emp}});
     }
+    // A cell's text as the data held it: a name the page wraps over lines reads as one.
     QStringList column(const QString &band, const QString &name) const
     {
         QStringList out;
         for (const auto &p : pages)
             for (const auto *b : p.bandsNamed(band))
                 if (const auto *i = b->item(name))
-                    out << i->text;
+                    out << QString(i->text).replace(QLatin1Char('\n'), QLatin1Char(' '));
         return out;
     }
     QString text(const QString &name) const
