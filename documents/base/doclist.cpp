@@ -17,6 +17,7 @@
 #include "platform/db/handlers.h"
 #include "platform/db/statement.h"
 #include "platform/hooks/prompt.h"
+#include "platform/os/termination.h"
 #include "platform/ui/application.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/form.h"
@@ -413,6 +414,10 @@ void DocumentList::ModifyClick()
         return;
     }
     const gc::db::RestoreOnExit releaseMark([&d, id] {
+        // The system ending the program mid-modification: the mark and its undo stay, and the
+        // next sign-in of this workstation offers to undo or keep the modification.
+        if (gc::os::endRequested())
+            return;
         try {
             gc::core::clearDocumentModified(d.FBConnection1, id, d.pcName());
         } catch (const gc::db::Error &) {
@@ -452,7 +457,7 @@ void DocumentList::ModifyClick()
 
     if (showEntry(false) == gc::ui::ModalResult::Ok) {
         refreshParty(tiere);
-    } else {
+    } else if (!gc::os::endRequested()) {
         gc::core::undo::run(d.IBCSQL1, d.FBConnection1);
     }
     h.refresh();

@@ -256,9 +256,8 @@ TEST(EndRequestDuringEntry, LeavesTheOpenSaleAsStored)
     {
         gc::db::Connection c;
         openDatabase(c, inst.gestion());
-        EXPECT_EQ(
-            rows(c, QStringLiteral("SELECT OK, POSITION('POSTE-A#' IN PC_NAME) FROM BONS WHERE BON_ID = %1").arg(bon)),
-            QStringList {QStringLiteral("0|1")});
+        EXPECT_EQ(rows(c, QStringLiteral("SELECT OK, TRIM(PC_NAME) FROM BONS WHERE BON_ID = %1").arg(bon)),
+                  QStringList {QStringLiteral("0|POSTE-A")});
         EXPECT_EQ(rows(c, QStringLiteral("SELECT ART_ID, CAST(SUM(QUANTITE) AS INTEGER) FROM BONS_LIG"
                                          " WHERE BON_ID = %1 GROUP BY ART_ID ORDER BY ART_ID")
                               .arg(bon)),
