@@ -21,6 +21,7 @@
 #include "printing/frame/documentform.h"
 #include "printing/frame/tprndlg21.h"
 #include "tests/core/coretestsupport.h"
+#include "tests/e2e/kill/signedinprogram.h"
 #include "tests/platform/ui/widgettest.h"
 
 #include <QCoreApplication>
@@ -109,40 +110,6 @@ QStringList rows(gc::db::Connection &c, const QString &sql, const std::vector<st
     return out;
 }
 
-// The program started on `root`: the data module made as at start-up, then the sign-in of user
-// ADMIN on folder 1, with everything the sign-in does to the folder on the way.
-class Program {
-public:
-    explicit Program(const QString &root)
-    {
-        auto &login = gc::core::loginState();
-        gc::core::TData1Host host;
-        host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
-        host.computerName = [] { return QStringLiteral("POSTE-A"); };
-        host.currentUserId = [&login] { return int(login.CurrentUserId); };
-        host.currentUserType = [&login] { return code(login.CurrentUserType); };
-        host.currentUserPrivate = [&login] { return int(login.CurrentUserPrivate); };
-        data.setHost(host);
-        data.DataModuleCreate();
-
-        gc::core::LoginHost lh;
-        lh.databaseRoot = [root] { return root; };
-        lh.programDir = [root] { return root; };
-        lh.setCurrentUser = [&login](const gc::core::SignedInUser &u) {
-            login.CurrentUserId = std::int16_t(u.id);
-            login.CurrentUserType = gc::core::fromCode<gc::core::UserType>(u.type);
-            login.CurrentUserPrivate = std::int16_t(u.privateSales);
-        };
-        lh.openFolder = [this] { data.TableOpen(); };
-        gc::core::LoginFlow flow(data, lh);
-        flow.preselectUser();
-        if (!data.DOSS.locate(QStringLiteral("DOS_ID"), Value(1))
-            || !data.USERS.locate(QStringLiteral("USER_ID"), Value(1)) || !flow.signIn(QStringLiteral("admin")))
-            throw std::runtime_error("the sign-in on folder 1 failed");
-    }
-    gc::core::TData1 data;
-};
 
 } // namespace
 
