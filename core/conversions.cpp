@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/data.h"
+#include "core/database/documentedits.h"
 #include "core/documentops.h"
 #include "core/schema/columns.h"
 #include "core/session/loginstate.h"
@@ -373,6 +374,13 @@ int saleFromWebOrder(TData1 &data, int orderId)
                                 "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=:ID ORDER BY ORDER_ITEM_ID"),
                  orderId);
     const Company firm = company(data);
+    // The sale left for the order is rewritten: not while another workstation modifies it.
+    if (!earlier.empty()) {
+        const QString holder =
+            otherWorkstationModifying(data.FBConnection1, int(earlier.front()[0].toInt()), data.pcName());
+        if (!holder.isEmpty())
+            throw gc::db::Error(documentBeingModifiedText(holder));
+    }
     return inOneTransaction(data.FBConnection1, [&] {
         const bool fresh = earlier.empty();
         const int id = fresh ? newDocumentId(data) : int(earlier.front()[0].toInt());

@@ -64,7 +64,8 @@ int purchaseFromOrder(TData1 &data, int orderId);
 // The wholesale sale (unconfirmed) of web order `orderId`: the one an earlier, unfinished
 // processing left for it (same ORDER_ID), else a new one, its lines rebuilt from the items as
 // they are: rate 0, the item's price and discount, free units as free-unit lines without
-// price or discount. Its total is the order's. The sale's id.
+// price or discount. Its total is the order's. The sale's id. Refused (gc::db::Error, "Ce bon est
+// en cours de modification sur ...") while another workstation modifies the sale left for it.
 int saleFromWebOrder(TData1 &data, int orderId);
 
 // The sale of a web order confirmed: the order (WEB_ORDERS) names the sale `sale` (the header

@@ -3,6 +3,7 @@
 #include "core/database/failures.h"
 #include "core/database/installation.h"
 #include "core/database/restore.h"
+#include "core/database/workstation.h"
 #include "core/passwords.h"
 #include "core/schema/columns.h"
 #include "platform/db/errors.h"
@@ -50,9 +51,6 @@ void repairFolderList(gc::db::Connection &users)
         run(QStringLiteral("ALTER TABLE DOSS ALTER DOS_TP SET DEFAULT 0"));
     run(QStringLiteral("UPDATE DOSS SET DOS_TP = 0 WHERE DOS_TP IS NULL"));
 }
-
-// The longest computer name that PC_NAME holds as the program stamps it.
-constexpr int kPcNameLength = 15;
 
 bool blank(const Field &f) { return f.asString().isEmpty(); }
 
@@ -102,7 +100,9 @@ TData1::~TData1()
 
 void TData1::setHost(TData1Host host) { host_ = std::move(host); }
 
-QString TData1::pcName() const { return hostText(host_.computerName).left(kPcNameLength); }
+QString TData1::pcName() const { return workstationName(hostText(host_.computerName), workstationId_); }
+
+QString TData1::legacyPcName() const { return legacyWorkstationName(hostText(host_.computerName)); }
 
 std::vector<Dataset *> TData1::datasets()
 {
@@ -128,6 +128,17 @@ void TData1::setUpComponents()
     // Every posted change is committed at once (retaining the transaction's context).
     for (gc::db::Connection *c : {&FBConnection1, &USERSConnection, &PARAMSConnection, &SYSCOConnection})
         c->setAutoCommit(true);
+    // Each attachment to a folder says which workstation it is, again after a reconnection:
+    // another workstation's sign-in then leaves alone what this one holds open.
+    QObject::connect(&FBConnection1, &gc::db::Connection::connectedChanged, this, [this](bool connected) {
+        if (!connected)
+            return;
+        try {
+            announceWorkstation(FBConnection1, pcName());
+        } catch (const gc::db::Error &) {
+            // Not a folder, or the connection is gone again: the next statement says so.
+        }
+    });
     for (Dataset *ds : datasets())
         ds->setConnection(&FBConnection1);
     MVM1.setConnection(&FBConnection1);
@@ -248,6 +259,13 @@ void TData1::DataModuleCreate()
         PARAMSConnection.connect();
         requireDatabaseKind(PARAMSConnection, {DatabaseFile::Params, PARAMSConnection.connectionString(), 0, {}});
     });
+    // The id that makes this workstation's name its own (made at its first start).
+    try {
+        workstationId_ = workstationId(PARAMSConnection);
+    } catch (const gc::db::Error &) {
+        // Settings that cannot be written: the host's name alone, as earlier releases.
+        workstationId_.clear();
+    }
 
     opening(USERSConnection, DatabaseFile::Users, [this] {
         DOSS.open();
@@ -259,7 +277,8 @@ void TData1::DataModuleCreate()
     // A document still being entered (OK <> 1) is seen only on the workstation named in its
     // PC_NAME. The name is a parameter, set once: it survives every change of folder.
     // The condition goes before the ORDER BY line of the document queries.
-    const QString restriction = QStringLiteral("AND (B.OK=1 OR B.PC_NAME=:WS_PC_NAME)");
+    // Those an earlier release left under the bare host's name are this workstation's too.
+    const QString restriction = QStringLiteral("AND (B.OK=1 OR B.PC_NAME=:WS_PC_NAME OR B.PC_NAME=:WS_LEGACY_NAME)");
     for (Dataset *ds : {&ACHATS, &VENTES, &DETAILS, &TR_BONS}) {
         QStringList lines = ds->sqlLines();
         if (!lines.contains(restriction)) {
@@ -272,6 +291,7 @@ void TData1::DataModuleCreate()
                 ds->addSql(line);
         }
         ds->setParam(QStringLiteral("WS_PC_NAME"), pcName());
+        ds->setParam(QStringLiteral("WS_LEGACY_NAME"), legacyPcName());
     }
 }
 

@@ -70,9 +70,13 @@ public:
     void setHost(TData1Host host);
     const TData1Host &host() const { return host_; }
 
-    // The computer name as stamped on documents and bound in the per-workstation condition:
-    // the host's name cut to the 15 characters that PC_NAME keeps.
+    // This workstation's name as stamped on documents, its marks and its print log rows, and
+    // bound in the per-workstation condition: the host's name (15 characters) and the id kept
+    // in its PARAMS.FDB (core/database/workstation.h); the host's name alone before the
+    // settings are open.
     QString pcName() const;
+    // What an earlier release stamped for this computer: the host's name cut to 15 characters.
+    QString legacyPcName() const;
 
     // ---- Interfaces ----
     void DataModuleCreate();
@@ -594,6 +598,7 @@ private:
     int hostInt(const std::function<int()> &f) const { return f ? f() : 0; }
 
     TData1Host host_;
+    QString workstationId_; // PARAMS.WS_ID
 };
 
 // The global instance (the first TData1 created while none exists).

@@ -4,6 +4,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/database/documentedits.h"
+#include "core/database/workstation.h"
 #include "core/rules/lineorder.h"
 #include "core/schema/columns.h"
 #include "core/undo/undoscript.h"
@@ -140,11 +141,20 @@ QString documentDescription(TData1 &data, int bonId)
 
 QStringList unconfirmedDocuments(TData1 &data)
 {
+    // A name another attachment says is its own now has its documents being entered there; so
+    // has a bare host name (an earlier release's) while a workstation of that host is at work.
+    QStringList names;
+    for (const QString &name : {data.pcName(), data.legacyPcName()})
+        if (!names.contains(name) && !workstationAttachedElsewhere(data.FBConnection1, name))
+            names << name;
+    if (names.isEmpty())
+        return {};
     Statement s(data.FBConnection1);
     s.setSql(QStringLiteral("SELECT B.TP, B.AV, B.BON_NUM, B.BON_DATE, T.SOCIETE FROM BONS B "
                             "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
-                            "WHERE B.OK=0 AND B.RG=0 AND B.PC_NAME=:WS ORDER BY B.TP, B.BON_ID"));
-    s.setParam(QStringLiteral("WS"), data.pcName());
+                            "WHERE B.OK=0 AND B.RG=0 AND B.PC_NAME IN (:WS, :OLD) ORDER BY B.TP, B.BON_ID"));
+    s.setParam(QStringLiteral("WS"), names.first());
+    s.setParam(QStringLiteral("OLD"), names.last());
     s.open();
     QStringList out;
     while (s.fetch())

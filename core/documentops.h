@@ -59,7 +59,8 @@ QString documentDescription(TData1 &data, int bonId);
 
 // The documents this workstation left unconfirmed (a program stopped while they were being
 // entered), one line each: kind, number, date and party, e.g. "Vente n° 3 du 12/05/2025,
-// client : L'AMI". Empty when there are none.
+// client : L'AMI". Empty when there are none, and while another attachment to the folder says
+// it is this workstation (they are being entered there now).
 QStringList unconfirmedDocuments(TData1 &data);
 // The message shown at sign-in for `documents` (unconfirmedDocuments); empty when there are none.
 QString unconfirmedDocumentsNotice(const QStringList &documents);

@@ -1,6 +1,7 @@
 #include "core/database/documentedits.h"
 
 #include "core/database/schema.h"
+#include "core/database/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
@@ -41,7 +42,38 @@ void run(gc::db::Connection &folder, const QString &sql, int bonId, const QStrin
 
 QString documentBeingModifiedText(const QString &workstation)
 {
-    return QStringLiteral("Ce bon est en cours de modification sur %1").arg(workstation);
+    return QStringLiteral("Ce bon est en cours de modification sur %1").arg(workstationLabel(workstation));
+}
+
+std::optional<DocumentMark> documentMark(gc::db::Connection &folder, int bonId)
+{
+    folder.ensureConnected();
+    if (!folder.tableExists(QStringLiteral("DOC_EDITS")))
+        return std::nullopt;
+    gc::db::Transaction t(folder);
+    t.setReadOnly(true);
+    gc::db::Statement s(folder, &t);
+    s.setSql(QStringLiteral("SELECT TRIM(PC_NAME), SINCE FROM DOC_EDITS WHERE BON_ID = :ID"));
+    s.setParam(QStringLiteral("ID"), bonId);
+    s.open();
+    std::optional<DocumentMark> out;
+    if (s.fetch()) {
+        DocumentMark m;
+        m.workstation = s.value(0).toString();
+        m.since = s.value(1).isNull() ? QDateTime() : s.value(1).toDateTime();
+        out = m;
+    }
+    s.close();
+    t.rollback();
+    return out;
+}
+
+bool releaseDocumentMark(gc::db::Connection &folder, int bonId, const DocumentMark &mark)
+{
+    if (workstationAttachedElsewhere(folder, mark.workstation))
+        return false;
+    run(folder, QStringLiteral("DELETE FROM DOC_EDITS WHERE BON_ID = :ID AND PC_NAME = :PC"), bonId, mark.workstation);
+    return true;
 }
 
 QString markDocumentModified(gc::db::Connection &folder, int bonId, const QString &workstation)

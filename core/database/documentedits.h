@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace gc::db {
@@ -18,8 +19,19 @@ class Connection;
 
 namespace gc::core {
 
-// "Ce bon est en cours de modification sur POSTE-x".
+// "Ce bon est en cours de modification sur POSTE-x" (the host's name of the stored name).
 QString documentBeingModifiedText(const QString &workstation);
+
+// The mark that holds a document: its workstation as stored, and since when.
+struct DocumentMark {
+    QString workstation;
+    QDateTime since;
+};
+// The mark on `bonId`; none when the document is not held (or the folder has no marks yet).
+std::optional<DocumentMark> documentMark(gc::db::Connection &folder, int bonId);
+// Lets go of `mark` on `bonId` for a workstation that never came back: refused (false) while
+// that workstation is attached to the folder. What the modification had changed stays as it is.
+bool releaseDocumentMark(gc::db::Connection &folder, int bonId, const DocumentMark &mark);
 
 // Marks `bonId` as modified on `workstation`, in a transaction of its own. Empty when the mark
 // is this workstation's (made now, or left by it); otherwise the name of the workstation that

@@ -10,6 +10,7 @@
 #include "core/schema/columns.h"
 #include "core/screens/impbons.h"
 #include "core/session/loginstate.h"
+#include "core/undo/interrupted.h"
 #include "core/undo/undoscript.h"
 #include "documents/dialogs/numf.h"
 #include "platform/db/dataset.h"
@@ -408,10 +409,14 @@ void DocumentList::ModifyClick()
 
     // One workstation at a time: another's cancel would bring back what it saw over this one's
     // confirmed change.
-    const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
-    if (!holder.isEmpty()) {
-        gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
-        return;
+    if (const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !holder.isEmpty()) {
+        // An administrator may release the mark of a workstation that never came back.
+        if (!gc::core::undo::releaseAbandonedMark(d, id, holder, gc::core::loginState().isAdministrator()))
+            return;
+        if (const QString again = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !again.isEmpty()) {
+            gc::hooks::showError(gc::core::documentBeingModifiedText(again));
+            return;
+        }
     }
     const gc::db::RestoreOnExit releaseMark([&d, id] {
         // The system ending the program mid-modification: the mark and its undo stay, and the

@@ -8,6 +8,7 @@
 #include "core/documentops.h"
 #include "core/schema/columns.h"
 #include "core/session/loginstate.h"
+#include "core/undo/interrupted.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/entrysteps.h"
@@ -81,10 +82,14 @@ void TDETA_TAB1::ModifBtnClick()
     // One workstation at a time, as from the sales list: another's cancel would bring back what
     // it saw over this one's confirmed change.
     const int id = int(I(h, tbl::Bons::BonId));
-    const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName());
-    if (!holder.isEmpty()) {
-        gc::hooks::showError(gc::core::documentBeingModifiedText(holder));
-        return;
+    if (const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !holder.isEmpty()) {
+        // An administrator may release the mark of a workstation that never came back.
+        if (!gc::core::undo::releaseAbandonedMark(d, id, holder, gc::core::loginState().isAdministrator()))
+            return;
+        if (const QString again = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !again.isEmpty()) {
+            gc::hooks::showError(gc::core::documentBeingModifiedText(again));
+            return;
+        }
     }
     markedId_ = id;
     ticketId_ = id;

@@ -2,6 +2,7 @@
 // repair of an older folder, the per-workstation restriction and the event listeners.
 
 #include "core/data.h"
+#include "core/database/installation.h"
 #include "core/database/schema.h"
 #include "tests/core/coretestsupport.h"
 
@@ -26,6 +27,7 @@ struct Login {
     int userId = 1;
     int userType = 0;
     int userPrivate = 0;
+    QString programDir; // the installation's root when empty
 };
 
 using gc::test::exec;
@@ -49,7 +51,8 @@ protected:
         gc::core::TData1Host host;
         const QString root = inst.root();
         host.databaseRoot = [root] { return root; };
-        host.programDir = [root] { return root; };
+        const QString program = login.programDir.isEmpty() ? root : login.programDir;
+        host.programDir = [program] { return program; };
         host.computerName = [login] { return login.computer; };
         host.currentUserId = [login] { return login.userId; };
         host.currentUserType = [login] { return login.userType; };
@@ -370,8 +373,9 @@ TEST_F(DataModule, LetterheadTexts)
 }
 
 // A document being entered is seen only on the workstation that created it; a confirmed one
-// by every workstation. The name is bound, so a quote in it is harmless, and cut to 15
-// characters as PC_NAME keeps it.
+// by every workstation. The name is bound, so a quote in it is harmless: the host's name cut to
+// 15 characters, then the workstation's id, within PC_NAME's 20. One an earlier release left
+// under the bare host name is the workstation of that host's.
 TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
 {
     Login a;
@@ -380,18 +384,22 @@ TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
     b.computer = QStringLiteral("POSTE-B");
     auto wa = openFolder(a);
     auto wb = openFolder(b);
-    EXPECT_EQ(wa->pcName(), QStringLiteral("POSTE-D'ACCUEIL"));
+    EXPECT_TRUE(wa->pcName().startsWith(QStringLiteral("POSTE-D'ACCUEIL#"))) << wa->pcName().toStdString();
+    EXPECT_LE(wa->pcName().size(), 20);
+    EXPECT_EQ(wa->legacyPcName(), QStringLiteral("POSTE-D'ACCUEIL"));
 
     addSale(1, 0, wa->pcName());
     addSale(2, 0, wb->pcName());
     addSale(3, 1, wa->pcName());
+    addSale(5, 0, wa->legacyPcName());
     exec(side(), QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, PC_NAME, TIERE_ID) VALUES (4, 1, 0, 0, :PC, 0)"),
          {{QStringLiteral("PC"), wa->pcName()}});
     for (TData1 *w : {wa.get(), wb.get()}) {
         w->VENTES.refresh();
         w->ACHATS.refresh();
     }
-    EXPECT_EQ(values(wa->VENTES, QStringLiteral("BON_ID")), (QStringList {QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(values(wa->VENTES, QStringLiteral("BON_ID")),
+              (QStringList {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(values(wb->VENTES, QStringLiteral("BON_ID")), (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(values(wa->ACHATS, QStringLiteral("BON_ID")), QStringList {QStringLiteral("4")});
     EXPECT_TRUE(wb->ACHATS.isEmpty());
@@ -403,7 +411,7 @@ TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
         w->TR_BONS.setMasterSource(nullptr);
         w->TR_BONS.open();
     }
-    EXPECT_EQ(wa->TR_BONS.recordCount(), 3);
+    EXPECT_EQ(wa->TR_BONS.recordCount(), 4);
     EXPECT_EQ(wb->TR_BONS.recordCount(), 2);
 
     // Once confirmed, B sees A's sale.
@@ -412,6 +420,39 @@ TEST_F(DataModule, DocumentsBeingEnteredStayOnTheirWorkstation)
     QStringList seen = values(wb->VENTES, QStringLiteral("BON_ID"));
     seen.sort();
     EXPECT_EQ(seen, (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+// Two computers whose names agree in their first 15 characters, or are the same, each with its
+// settings: two names in the folder. The id is kept: started again, a workstation has its name.
+TEST_F(DataModule, EveryWorkstationHasANameOfItsOwn)
+{
+    const struct {
+        const char *computer;
+        const char *other;
+    } pairs[] = {
+        {"CAISSE-MAGASIN-1", "CAISSE-MAGASIN-2"},
+        {"debian", "debian"},
+    };
+    for (const auto &p : pairs) {
+        SCOPED_TRACE(p.computer);
+        gc::test::TempDir there;
+        gc::core::createParamsDatabase(there.filePath(QStringLiteral("PARAMS.FDB")));
+        Login a;
+        a.computer = QString::fromLatin1(p.computer);
+        Login b;
+        b.computer = QString::fromLatin1(p.other);
+        b.programDir = there.path();
+        QString first;
+        {
+            auto wa = openFolder(a);
+            auto wb = openFolder(b);
+            EXPECT_NE(wa->pcName(), wb->pcName());
+            EXPECT_EQ(wa->legacyPcName(), wb->legacyPcName());
+            first = wa->pcName();
+        }
+        auto again = openFolder(a);
+        EXPECT_EQ(again->pcName(), first);
+    }
 }
 
 TEST_F(DataModule, PrivateSalesShowOnlyTheUsersDocuments)

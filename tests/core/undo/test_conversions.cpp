@@ -4,7 +4,9 @@
 // and the mark a converted quote or order keeps.
 
 #include "core/conversions.h"
+#include "core/database/documentedits.h"
 #include "core/session/loginstate.h"
+#include "platform/db/errors.h"
 #include "tests/core/rules/documentrulestest.h"
 
 using namespace gc::test;
@@ -278,6 +280,20 @@ TEST_F(Conversions, WebOrderSaleTotalIsTheOrders)
     EXPECT_EQ(saleLines(sale), lines);
     EXPECT_EQ(query(total), QStringLiteral("299"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS WHERE ORDER_ID=41")), QStringLiteral("1"));
+
+    // Not rewritten while another workstation modifies the sale: the other's lines stay.
+    ASSERT_EQ(gc::core::markDocumentModified(data->FBConnection1, sale, QStringLiteral("POSTE-B#K3F9")), QString());
+    exec(QStringLiteral("DELETE FROM BONS_LIG WHERE BON_ID=%1 AND ART_ID=4").arg(sale));
+    try {
+        gc::core::saleFromWebOrder(*data, 41);
+        ADD_FAILURE() << "rewritten under the other workstation";
+    } catch (const gc::db::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ce bon est en cours de modification sur POSTE-B"));
+    }
+    EXPECT_EQ(saleLines(sale), lines.mid(0, 3));
+    gc::core::clearDocumentModified(data->FBConnection1, sale, QStringLiteral("POSTE-B#K3F9"));
+    EXPECT_EQ(gc::core::saleFromWebOrder(*data, 41), sale);
+    EXPECT_EQ(saleLines(sale), lines);
 }
 
 // The confirmed sale's lines replace the order's items, free units as free units; a quantity

@@ -135,7 +135,7 @@ TEST_F(DocumentOps, QuoteCopyIsWholeOrNothing)
     EXPECT_EQ(queryRows(side, QStringLiteral("SELECT TP, OK, TIERE_ID, CAT_ID, BCM, LIVRED, PC_NAME FROM OTHERS "
                                              "WHERE BON_ID=%1")
                                   .arg(copy)),
-              QStringList {QStringLiteral("3|1|5|2|CMD-7|1|POSTE-A")});
+              QStringList {QStringLiteral("3|1|5|2|CMD-7|1|") + data->pcName()});
     EXPECT_EQ(lines(copy), (QStringList {QStringLiteral("2|2|30|0|1|1"), QStringLiteral("1|2|30|0|0|2")}));
 
     const QString quotes = QStringLiteral("SELECT COUNT(*) FROM OTHERS WHERE TP=3");

@@ -160,7 +160,7 @@ TEST_F(UndoScript, RunBringsTheDocumentStockAndBalanceBackInBothOrders)
         const QStringList before = state(bon);
         undo::Options options;
         options.order = order;
-        options.workstation = QStringLiteral("POSTE-A");
+        options.workstation = data->pcName(); // the workstation that entered the document
         undo::build(data->IBCSQL1, undo::readDocument(data->FBConnection1, bon), options);
 
         editEverything(bon);

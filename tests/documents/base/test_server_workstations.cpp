@@ -7,6 +7,8 @@
 
 #include "core/data.h"
 #include "core/database/documentedits.h"
+#include "core/database/installation.h"
+#include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "core/undo/interrupted.h"
 #include "documents/sales/tven_tab1.h"
@@ -90,17 +92,20 @@ void connectTo(gc::db::Connection &c, const QString &database)
     c.connect();
 }
 
-// A workstation's data module on the server, as its sign-in leaves it.
+// A workstation's data module on the server, as its sign-in leaves it: computer "POSTE-<user>"
+// with its program in `root`, unless `computer` and `programDir` name others.
 void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const QString &database, const QString &root,
-                     int user)
+                     int user, const QString &computer = {}, const QString &programDir = {})
 {
     auto &login = gc::core::loginState();
     login.CurrentUserId = user;
     login.CurrentUserType = gc::core::UserType::Administrator;
     const QString serverRoot = database.left(database.indexOf(QLatin1Char(':')) + 1) + root;
+    const QString program = programDir.isEmpty() ? root : programDir;
+    const QString name = computer.isEmpty() ? QStringLiteral("POSTE-%1").arg(user) : computer;
     host.databaseRoot = [serverRoot] { return serverRoot; };
-    host.programDir = [root] { return root; };
-    host.computerName = [user] { return QStringLiteral("POSTE-%1").arg(user); };
+    host.programDir = [program] { return program; };
+    host.computerName = [name] { return name; };
     host.currentUserId = [user] { return user; };
     host.currentUserType = [] { return 0; };
     host.currentUserPrivate = [] { return 0; };
@@ -108,6 +113,7 @@ void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const Q
 }
 
 constexpr int kModifiedSale = 900;
+constexpr int kSaleBeingEntered = 901;
 
 // Workstation 2 (the disabled test below, run by this program with `settings`) modifying the
 // sale until it is killed; returns once its entry screen is open (it made `ready`). One whose
@@ -428,7 +434,7 @@ TEST(ServerWorkstation, DISABLED_ModifiesASale)
     gc::uitest::ensureQtApp();
     gc::core::TData1 data;
     gc::core::TData1Host host;
-    openWorkstation(data, host, database, env("GC_WS_ROOT"), 2);
+    openWorkstation(data, host, database, env("GC_WS_ROOT"), 2, env("GC_WS_HOST"), env("GC_WS_PROGRAM"));
     gc::documents::TVEN_TAB1 list;
     list.hooks.showEntry = [&data](bool) {
         if (!env("GC_WS_ADD_LINE").isEmpty()) {
@@ -438,6 +444,17 @@ TEST(ServerWorkstation, DISABLED_ModifiesASale)
             s.setSql(QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
                                     " VALUES (%1, 2, 1, 0, 1, 1, 100, 0, 40)")
                          .arg(kModifiedSale));
+            s.execute();
+            t.commit();
+        }
+        if (!env("GC_WS_NEW_SALE").isEmpty()) {
+            // A sale being entered here meanwhile, not confirmed yet.
+            gc::db::Transaction t(data.FBConnection1);
+            gc::db::Statement s(data.FBConnection1, &t);
+            s.setSql(QStringLiteral("INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID,"
+                                    " PC_NAME, USER_ID) VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, :PC, 2)")
+                         .arg(kSaleBeingEntered));
+            s.setParam(QStringLiteral("PC"), data.pcName());
             s.execute();
             t.commit();
         }
@@ -529,14 +546,20 @@ TEST(TwoWorkstations, ModifyTheSameSale)
 
     other.kill();
     other.waitForFinished(10000);
+    // A user who is no administrator is still refused (an administrator may release it: below).
+    gc::core::loginState().CurrentUserType = gc::core::UserType::Sales;
     EXPECT_EQ(modify(), refused);
     EXPECT_EQ(opened, 0);
+    gc::core::loginState().CurrentUserType = gc::core::UserType::Administrator;
 
     // Workstation 2 signs in again: its marks go.
     {
-        gc::db::Connection second;
-        connectTo(second, database);
-        gc::core::clearWorkstationMarks(second, QStringLiteral("POSTE-2"));
+        gc::core::TData1 second;
+        gc::core::TData1Host secondHost;
+        openWorkstation(second, secondHost, database, inst.root(), 2);
+        gc::core::clearWorkstationMarks(second.FBConnection1, second.pcName());
+        second.DataModuleDestroy();
+        gc::core::loginState().CurrentUserId = 1;
     }
     EXPECT_EQ(modify(), QStringList());
     EXPECT_EQ(opened, 1);
@@ -601,8 +624,8 @@ TEST(TwoWorkstations, AnInterruptedModificationIsOfferedAtTheNextSignIn)
         other.waitForFinished(10000);
         const QStringList modified = rowsOf(c, sale) + rowsOf(c, lines);
         EXPECT_EQ(rowsOf(c, lines).size(), 2);
-        EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT TRIM(PC_NAME), UNDO IS NOT NULL FROM DOC_EDITS")),
-                  (QStringList {QStringLiteral("POSTE-2|1")}));
+        EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT POSITION('POSTE-2#' IN PC_NAME), UNDO IS NOT NULL FROM DOC_EDITS")),
+                  (QStringList {QStringLiteral("1|1")}));
 
         // The next sign-in of workstation 2.
         QStringList asked;
@@ -630,6 +653,160 @@ TEST(TwoWorkstations, AnInterruptedModificationIsOfferedAtTheNextSignIn)
         exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_SOLDE_T_ALL"));
         exec(c, QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL"));
         EXPECT_EQ(rowsOf(c, balances) + rowsOf(c, stocks), kept);
+    }
+    c.close();
+}
+
+// Two computers whose names agree in their first 15 characters, or are the same, each with its
+// own program folder, are two workstations. While workstation CAISSE-MAGASIN-1 modifies a sale
+// and enters another, the other one's sign-in leaves both alone (no "Modification interrompue",
+// nothing listed as left unconfirmed) and its "Modifier" is refused; so is the sign-in of the
+// same workstation started a second time. Once CAISSE-MAGASIN-1 is gone for good, an
+// administrator elsewhere may release the sale, told which workstation held it and since when.
+TEST(TwoWorkstations, NamesThatAgreeInFifteenCharactersAreTwoWorkstations)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    seedFolder(inst,
+               {
+                   customerRow(5),
+                   articleRow(1, 1000, 40, 100, "6130000000017"),
+                   QStringLiteral(
+                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
+               });
+    std::unique_ptr<FirebirdServer> server;
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
+    const QString database = server->database(inst.gestion());
+    // Each computer's program folder, with settings of its own.
+    TempDir first, second, third;
+    for (const TempDir *d : {&first, &second, &third})
+        gc::core::createParamsDatabase(d->filePath(QStringLiteral("PARAMS.FDB")));
+    const QString holder = QStringLiteral("CAISSE-MAGASIN-1");
+    const QString editing = first.filePath(QStringLiteral("editing"));
+
+    QProcess other;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("GC_WS_DATABASE"), database);
+    e.insert(QStringLiteral("GC_WS_ROOT"), inst.root());
+    e.insert(QStringLiteral("GC_WS_OUT"), editing);
+    e.insert(QStringLiteral("GC_WS_HOST"), holder);
+    e.insert(QStringLiteral("GC_WS_PROGRAM"), first.path());
+    e.insert(QStringLiteral("GC_WS_ADD_LINE"), QStringLiteral("1"));
+    e.insert(QStringLiteral("GC_WS_NEW_SALE"), QStringLiteral("1"));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gc::db::Connection c;
+    connectTo(c, database);
+    const QString sale =
+        QStringLiteral("SELECT ART_ID, QUANTITE FROM BONS_LIG WHERE BON_ID = %1 ORDER BY LIG_ID").arg(kModifiedSale);
+    ASSERT_NO_FATAL_FAILURE(startModifying(
+        other, e, editing,
+        [&] {
+            return rowsOf(c, QStringLiteral("SELECT COUNT(*) FROM DOC_EDITS")) == QStringList {QStringLiteral("0")}
+                   && rowsOf(c, sale).size() == 1;
+        },
+        *server));
+    const QStringList modified = rowsOf(c, sale);
+    ASSERT_EQ(modified.size(), 2);
+    const QString marks = QStringLiteral("SELECT BON_ID, UNDO IS NOT NULL FROM DOC_EDITS");
+    ASSERT_EQ(rowsOf(c, marks), QStringList {QStringLiteral("%1|1").arg(kModifiedSale)});
+    // Messages name a workstation by the first 15 characters of its host name.
+    const QString refused = QStringLiteral("Ce bon est en cours de modification sur CAISSE-MAGASIN-");
+
+    // Another computer: the same first 15 characters, then the very same name; then the same
+    // workstation (same name, same program folder) started a second time.
+    const struct {
+        const char *computer;
+        const TempDir *program;
+        bool sameWorkstation;
+    } signIns[] = {
+        {"CAISSE-MAGASIN-2", &second, false},
+        {"CAISSE-MAGASIN-1", &third, false},
+        {"CAISSE-MAGASIN-1", &first, true},
+    };
+    QString holderName;
+    for (const auto &w : signIns) {
+        SCOPED_TRACE(std::string(w.computer) + (w.sameWorkstation ? " (the same workstation)" : ""));
+        gc::core::TData1 data;
+        gc::core::TData1Host host;
+        openWorkstation(data, host, database, inst.root(), 1, QString::fromLatin1(w.computer), w.program->path());
+        gc::hooks::ScriptedPrompts prompts;
+        gc::core::undo::settleInterruptedModifications(data);
+        EXPECT_EQ(prompts.texts(), QStringList());
+        EXPECT_EQ(gc::core::unconfirmedDocuments(data), QStringList());
+        if (w.sameWorkstation) {
+            holderName = data.pcName();
+        } else {
+            gc::documents::TVEN_TAB1 list;
+            int opened = 0;
+            list.hooks.showEntry = [&](bool) {
+                ++opened;
+                return int(gc::ui::ModalResult::Cancel);
+            };
+            list.RefreshClick();
+            ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
+            list.ModifyClick();
+            EXPECT_EQ(prompts.texts(), QStringList {refused});
+            EXPECT_EQ(opened, 0);
+        }
+        data.DataModuleDestroy();
+    }
+    EXPECT_EQ(rowsOf(c, sale), modified);
+    EXPECT_EQ(rowsOf(c, marks), QStringList {QStringLiteral("%1|1").arg(kModifiedSale)});
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT OK, PC_NAME FROM BONS WHERE BON_ID = %1").arg(kSaleBeingEntered)),
+              QStringList {QStringLiteral("0|") + holderName});
+    EXPECT_TRUE(holderName.startsWith(holder + QLatin1Char('#'))) << holderName.toStdString();
+
+    // CAISSE-MAGASIN-1 never comes back.
+    other.kill();
+    other.waitForFinished(10000);
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    openWorkstation(data, host, database, inst.root(), 1, QStringLiteral("CAISSE-MAGASIN-2"), second.path());
+    gc::documents::TVEN_TAB1 list;
+    int opened = 0;
+    list.hooks.showEntry = [&](bool) {
+        ++opened;
+        return int(gc::ui::ModalResult::Cancel);
+    };
+    for (const gc::hooks::Answer answer : {gc::hooks::Answer::No, gc::hooks::Answer::Yes}) {
+        gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(answer);
+        list.RefreshClick();
+        ASSERT_TRUE(list.header().locate(QStringLiteral("BON_ID"), Value(kModifiedSale)));
+        list.ModifyClick();
+        ASSERT_EQ(prompts.asked().size(), 1u) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        const gc::hooks::Prompt &asked = prompts.asked().front();
+        EXPECT_TRUE(asked.text.startsWith(refused + QStringLiteral(" depuis le "))) << asked.text.toStdString();
+        EXPECT_NE(asked.kind, gc::hooks::PromptKind::Error);
+        if (answer == gc::hooks::Answer::No) {
+            EXPECT_EQ(opened, 0);
+            EXPECT_EQ(rowsOf(c, marks), QStringList {QStringLiteral("%1|1").arg(kModifiedSale)});
+        } else {
+            // Released, then modified here and left: what the other had changed stays.
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(rowsOf(c, marks), QStringList());
+            EXPECT_EQ(rowsOf(c, sale), modified);
+        }
+    }
+    data.DataModuleDestroy();
+
+    // The next sign-in of CAISSE-MAGASIN-1 names the sale it left being entered.
+    {
+        gc::core::TData1 back;
+        gc::core::TData1Host backHost;
+        openWorkstation(back, backHost, database, inst.root(), 2, holder, first.path());
+        EXPECT_EQ(back.pcName(), holderName);
+        gc::hooks::ScriptedPrompts prompts;
+        gc::core::undo::settleInterruptedModifications(back);
+        EXPECT_EQ(prompts.texts(), QStringList());
+        EXPECT_EQ(gc::core::unconfirmedDocuments(back).size(), 1);
+        back.DataModuleDestroy();
     }
     c.close();
 }

@@ -59,6 +59,7 @@ ALTER TABLE TIERS ALTER NIF TYPE VARCHAR(30);
 -- @on params
 -- @add-column PARAMS.PDF_PRINTER
 -- @add-column PARAMS.PRIX_AUTO
+-- @add-column PARAMS.WS_ID
 -- @on gestion
 
 -- @section BCM
