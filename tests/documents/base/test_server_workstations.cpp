@@ -760,7 +760,7 @@ TEST(TwoWorkstations, NamesThatAgreeInFifteenCharactersAreTwoWorkstations)
     EXPECT_EQ(rowsOf(c, marks), QStringList {QStringLiteral("%1|1").arg(kModifiedSale)});
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT OK, PC_NAME FROM BONS WHERE BON_ID = %1").arg(kSaleBeingEntered)),
               QStringList {QStringLiteral("0|") + holderName});
-    EXPECT_TRUE(holderName.startsWith(holder + QLatin1Char('#'))) << holderName.toStdString();
+    EXPECT_TRUE(holderName.startsWith(QStringLiteral("CAISSE-MAGASIN-#"))) << holderName.toStdString();
 
     // CAISSE-MAGASIN-1 never comes back.
     other.kill();
