@@ -94,4 +94,18 @@ bool releaseAbandonedMark(TData1 &data, int bonId, const QString &holder, bool a
     return true;
 }
 
+bool markForModification(TData1 &data, int bonId, bool administrator)
+{
+    const QString holder = markDocumentModified(data.FBConnection1, bonId, data.pcName());
+    if (holder.isEmpty())
+        return true;
+    if (!releaseAbandonedMark(data, bonId, holder, administrator))
+        return false;
+    if (const QString again = markDocumentModified(data.FBConnection1, bonId, data.pcName()); !again.isEmpty()) {
+        gc::hooks::showError(documentBeingModifiedText(again));
+        return false;
+    }
+    return true;
+}
+
 } // namespace gc::core::undo

@@ -31,6 +31,11 @@ void settleInterruptedModifications(TData1 &data);
 // as it is. True when the mark is gone and the command may go on.
 bool releaseAbandonedMark(TData1 &data, int bonId, const QString &holder, bool administrator);
 
+// Takes this workstation's mark on a confirmed document before "Modifier" changes it. Another
+// workstation's mark is released as releaseAbandonedMark() says, then taken again; when it holds
+// still, says so. True when this workstation holds the mark.
+bool markForModification(TData1 &data, int bonId, bool administrator);
+
 // The question of releaseAbandonedMark().
 QString releaseMarkQuestion(const QString &workstation, const QDateTime &since);
 

@@ -409,15 +409,9 @@ void DocumentList::ModifyClick()
 
     // One workstation at a time: another's cancel would bring back what it saw over this one's
     // confirmed change.
-    if (const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !holder.isEmpty()) {
-        // An administrator may release the mark of a workstation that never came back.
-        if (!gc::core::undo::releaseAbandonedMark(d, id, holder, gc::core::loginState().isAdministrator()))
-            return;
-        if (const QString again = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !again.isEmpty()) {
-            gc::hooks::showError(gc::core::documentBeingModifiedText(again));
-            return;
-        }
-    }
+    // An administrator may release the mark of a workstation that never came back.
+    if (!gc::core::undo::markForModification(d, id, gc::core::loginState().isAdministrator()))
+        return;
     const gc::db::RestoreOnExit releaseMark([&d, id] {
         // The system ending the program mid-modification: the mark and its undo stay, and the
         // next sign-in of this workstation offers to undo or keep the modification.

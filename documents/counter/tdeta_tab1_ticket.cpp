@@ -82,15 +82,9 @@ void TDETA_TAB1::ModifBtnClick()
     // One workstation at a time, as from the sales list: another's cancel would bring back what
     // it saw over this one's confirmed change.
     const int id = int(I(h, tbl::Bons::BonId));
-    if (const QString holder = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !holder.isEmpty()) {
-        // An administrator may release the mark of a workstation that never came back.
-        if (!gc::core::undo::releaseAbandonedMark(d, id, holder, gc::core::loginState().isAdministrator()))
-            return;
-        if (const QString again = gc::core::markDocumentModified(d.FBConnection1, id, d.pcName()); !again.isEmpty()) {
-            gc::hooks::showError(gc::core::documentBeingModifiedText(again));
-            return;
-        }
-    }
+    // An administrator may release the mark of a workstation that never came back.
+    if (!gc::core::undo::markForModification(d, id, gc::core::loginState().isAdministrator()))
+        return;
     markedId_ = id;
     ticketId_ = id;
     sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
