@@ -246,7 +246,10 @@ protected:
                        c,
                        QStringLiteral("SELECT USER_ID, LIBELET, TP, TVATIMBRE, PMPA, DOSS FROM USERS ORDER BY USER_ID"))
                    + gc::test::tableRows(c, QStringLiteral("DOSS"), QStringLiteral("DOS_ID"));
-        return gc::test::tableRows(c, QStringLiteral("PARAMS"), QStringLiteral("1"));
+        // The workstation's own id is made at its first start, which comes before the folder's
+        // refusal too: the settings are compared.
+        return gc::test::queryRows(c, QStringLiteral("SELECT BAR_FORMAT, BAR_PRINTER, TICKET_PRINTER, DOSS_TP, "
+                                                     "USER_TP, PDF_PRINTER, PRIX_AUTO FROM PARAMS"));
     }
 
     gc::test::TestInstallation inst;
