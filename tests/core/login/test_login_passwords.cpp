@@ -121,7 +121,7 @@ TEST_F(SignInPasswords, FailuresInARowSlowTheUserDownOnThisWorkstationAndAreReco
     EXPECT_EQ(usersQuery(QStringLiteral(
                   "SELECT COUNT(*) || '/' || MIN(PC_NAME) || '/' || MIN(USER_NAME) || '/' || MIN(FAIL_TIME) "
                   "FROM LOGIN_FAILS")),
-              QStringLiteral("8/POSTE-LOGIN/ADMIN/2026-12-13 10:00:00.0000"));
+              QStringLiteral("8/%1/ADMIN/2026-12-13 10:00:00.0000").arg(data->pcName()));
 
     // Another user of the same workstation is not slowed down.
     waits.clear();
@@ -147,7 +147,7 @@ TEST_F(SignInPasswords, FailuresInARowSlowTheUserDownOnThisWorkstationAndAreReco
     ASSERT_FALSE(said.isEmpty());
     const QString report = said.last();
     EXPECT_TRUE(report.startsWith(QStringLiteral("Mots de passe erronés"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("poste POSTE-LOGIN, utilisateur ADMIN (9 essais)")))
+    EXPECT_TRUE(report.contains(QStringLiteral("poste %1, utilisateur ADMIN (9 essais)").arg(data->pcName())))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("utilisateur VENDEUR (1 essai)"))) << report.toStdString();
     EXPECT_EQ(usersQuery(QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS WHERE SEEN = 0")), QStringLiteral("0"));
@@ -175,8 +175,8 @@ TEST_F(SignInPasswords, EveryKindOfPasswordIsSlowedDownAndRecordedByTheOneCheck)
         }
         const QString series =
             QStringLiteral("SELECT COUNT(*) FROM LOGIN_FAILS WHERE CLEARED = 0 AND USER_NAME = 'ADMIN' AND "
-                           "PC_NAME = 'POSTE-LOGIN' AND COALESCE(PROMPT, '') = '%1'")
-                .arg(QLatin1String(row.code));
+                           "PC_NAME = '%1' AND COALESCE(PROMPT, '') = '%2'")
+                .arg(data->pcName(), QLatin1String(row.code));
         waits.clear();
         for (int i = 0; i < 5; ++i)
             EXPECT_FALSE(gc::core::checkTypedPassword(*data, row.kind, wrong));

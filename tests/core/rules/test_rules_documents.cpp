@@ -43,7 +43,7 @@ TEST_F(Documents, NewDocumentsTakeTheirKindDefaults)
         EXPECT_EQ(field(*c.ds, "REG_ID"), QString::number(c.reg));
         EXPECT_EQ(field(*c.ds, "LIVRED"), QString::number(c.livred));
         EXPECT_EQ(field(*c.ds, "OK"), QStringLiteral("0"));
-        EXPECT_EQ(field(*c.ds, "PC_NAME"), QStringLiteral("POSTE-A"));
+        EXPECT_EQ(field(*c.ds, "PC_NAME"), data->pcName());
         EXPECT_EQ(field(*c.ds, "OBS"), QStringLiteral("Merci"));
         EXPECT_EQ(field(*c.ds, "BCM"), c.bcm);
         ASSERT_TRUE(c.ds->post());

@@ -250,14 +250,13 @@ TEST_F(Parties, StatementRunningBalanceAfterDocumentsAndPayments)
     ASSERT_TRUE(d.TR_BONS.insert());
     EXPECT_EQ(d.TR_BONS.filter(), QString());
     const std::pair<const char *, const char *> defaults[] = {
-        {"RG", "1"},      {"VALID", "0"},
-        {"ES", "0"},      {"OK", "1"},
-        {"AV", "1"},      {"REG_ID", "5"},
-        {"LIVRED", "1"},  {"PC_NAME", "POSTE-A"},
-        {"USER_ID", "1"}, {"BON_DATE", "20/01/2024"},
+        {"RG", "1"},     {"VALID", "0"},   {"ES", "0"},
+        {"OK", "1"},     {"AV", "1"},      {"REG_ID", "5"},
+        {"LIVRED", "1"}, {"USER_ID", "1"}, {"BON_DATE", "20/01/2024"},
     };
     for (const auto &[field, expected] : defaults)
         EXPECT_EQ(text(d.TR_BONS, field), QString::fromLatin1(expected)) << field;
+    EXPECT_EQ(text(d.TR_BONS, "PC_NAME"), d.pcName());
     F(d.TR_BONS, "TP").setAsInteger(2);
     F(d.TR_BONS, "TIERE_ID").setAsInteger(customer);
     F(d.TR_BONS, "MONT_P").setAsMoney(M("90"));

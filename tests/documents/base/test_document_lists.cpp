@@ -143,7 +143,7 @@ TEST_F(DocumentLists, NewSaleGoesThroughItsEntryToItsNumber)
     EXPECT_EQ(bonText(made, "AV") + bonText(made, "TP") + bonText(made, "RG"), QStringLiteral("120"));
     EXPECT_EQ(bonText(made, "OBS"), QStringLiteral("Merci"));
     EXPECT_EQ(bonText(made, "LIVRED"), QStringLiteral("0"));
-    EXPECT_EQ(bonText(made, "PC_NAME"), QStringLiteral("POSTE-A"));
+    EXPECT_EQ(bonText(made, "PC_NAME"), data->pcName());
     EXPECT_EQ(bonText(made, "USER_ID"), QStringLiteral("1"));
 
     // A credit note given up in its entry screen: the screen deletes it, the list shows it no more.
@@ -345,7 +345,8 @@ TEST_F(DocumentLists, PasswordGateOfModification)
 // list says where, asks nothing and changes nothing. Once that workstation's mark is gone (its
 // next sign-in clears it) the document opens, marked with this workstation's name while it is
 // modified, and the mark goes with the modification, confirmed or cancelled. A mark this
-// workstation left itself does not hold it.
+// workstation left itself does not hold it. (An administrator is asked whether to release the
+// mark of a workstation not attached: "Non" leaves it.)
 TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
 {
     const int bon = sale({{1, "2"}});
@@ -359,9 +360,14 @@ TEST_F(DocumentLists, ADocumentIsModifiedOnOneWorkstationAtATime)
     typedPassword = QStringLiteral("secret");
 
     {
+        // POSTE-B is not attached: the administrator is offered to release the document; "Non".
         gc::hooks::ScriptedPrompts prompts;
+        prompts.answer(Answer::No);
         sales->ModifyClick();
-        EXPECT_EQ(prompts.texts(), QStringList {QStringLiteral("Ce bon est en cours de modification sur POSTE-B")});
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts().first().startsWith(
+            QStringLiteral("Ce bon est en cours de modification sur POSTE-B depuis le ")))
+            << prompts.texts().first().toStdString();
     }
     EXPECT_EQ(entryShown, 0);
     EXPECT_EQ(passwordAsked, 0);

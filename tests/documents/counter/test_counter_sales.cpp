@@ -674,9 +674,13 @@ TEST_F(CounterSales, ATicketIsModifiedOnOneWorkstationAtATime)
     ASSERT_EQ(gc::core::markDocumentModified(side, bon, QStringLiteral("POSTE-B")), QString());
     const QStringList before = state(bon);
 
+    // POSTE-B is not attached: the administrator is offered to release the ticket; "Non".
+    prompts.answer(Answer::No);
     key(Qt::Key_F3);
     EXPECT_FALSE(s->entering());
-    EXPECT_EQ(prompts.texts(), QStringList {refused});
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().first().startsWith(refused + QStringLiteral(" depuis le ")))
+        << prompts.texts().first().toStdString();
     prompts.answer(Answer::Ok);
     key(Qt::Key_F4);
     EXPECT_EQ(prompts.texts().last(), refused);

@@ -224,8 +224,8 @@ TEST(EndRequestDuringEntry, LeavesTheOpenSaleAsStored)
     {
         gc::db::Connection c;
         openDatabase(c, inst.gestion());
-        EXPECT_EQ(rows(c, QStringLiteral("SELECT OK, TRIM(PC_NAME) FROM BONS WHERE BON_ID = %1").arg(bon)),
-                  QStringList {QStringLiteral("0|POSTE-A")});
+        EXPECT_EQ(rows(c, QStringLiteral("SELECT OK FROM BONS WHERE BON_ID = %1").arg(bon)),
+                  QStringList {QStringLiteral("0")});
         EXPECT_EQ(rows(c, QStringLiteral("SELECT ART_ID, CAST(SUM(QUANTITE) AS INTEGER) FROM BONS_LIG"
                                          " WHERE BON_ID = %1 GROUP BY ART_ID ORDER BY ART_ID")
                               .arg(bon)),
@@ -234,7 +234,11 @@ TEST(EndRequestDuringEntry, LeavesTheOpenSaleAsStored)
                   (QStringList {QStringLiteral("1|96"), QStringLiteral("2|99")}));
         c.close();
     }
+    // Under the name of the workstation that entered it, which its next sign-in has again.
     Program next(inst.root());
+    EXPECT_EQ(
+        rows(next.data.FBConnection1, QStringLiteral("SELECT TRIM(PC_NAME) FROM BONS WHERE BON_ID = %1").arg(bon)),
+        QStringList {next.data.pcName()});
     const QStringList named = gc::core::unconfirmedDocuments(next.data);
     ASSERT_EQ(named.size(), 1) << named.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(named.first().contains(QStringLiteral("CLIENT 5"))) << named.first().toStdString();

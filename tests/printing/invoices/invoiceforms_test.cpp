@@ -336,7 +336,7 @@ TEST_F(InvoiceForms, PrinterRunRecordsEachPrintButPreviewAndExportDoNot)
                             "SELECT MIN(TRIM(IMP_TP)) || '/' || MIN(MONT) || '/' || MIN(PC_NAME) || '/' || MIN(USER_ID)"
                             " FROM IMP WHERE BON_ID=%1")
                             .arg(id)),
-              QStringLiteral("FACT/%1/POSTE-A/1").arg(ttc.toFixed(2)));
+              QStringLiteral("FACT/%1/%2/1").arg(ttc.toFixed(2), data->pcName()));
 
     // The log cannot be written: the print still counts on the document, and nobody is told
     // on the invoices.
