@@ -339,11 +339,13 @@ void EntryScreen::scan(const QString &text)
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
     if (text.isEmpty() && !traits_.emptyScanPicks) {
-        keysToBarcodeBox();
+        if (CODEBARRE->isEnabled())
+            CODEBARRE->setFocus();
         return;
     }
     if (!text.isEmpty() && !a.filter().isEmpty())
         a.setFilter(QString());
+    const bool activeAtStart = isActiveWindow();
     // However the scan ends, the next code goes to the box and never into a cell of the grid.
     // A scan refused on the way (the database said no, the server was away) leaves no half-filled
     // line; its refusal is told here, so that the keys are given back to the box once its message
@@ -368,6 +370,9 @@ void EntryScreen::scan(const QString &text)
         gc::hooks::reportException(std::current_exception());
     }
     keysToBarcodeBox();
+    // Only a message shown on the way took the keyboard from a screen that had it.
+    if (!activeAtStart)
+        boxAtActivation_ = false;
     // A code that found nothing stays in the box to be corrected, selected: the next code
     // scanned takes its place instead of being added to it.
     if (found)
