@@ -304,7 +304,10 @@ void EntryScreen::setUpGrid()
 
     LignesGrid->onEditButtonClick = [this](gc::ui::DataGrid &) { guarded([this] { LignesGridEditButtonClick(); }); };
     LignesGrid->onKeyPress = [this](gc::ui::DataGrid &, QKeyEvent &e, bool &handled) {
-        if (traits_.stepKeys && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
+        // In a cell being typed in, "+" and "-" are characters of what is typed, never a step
+        // of the quantity written before the rest of the text is refused.
+        if (traits_.stepKeys && !LignesGrid->isTyping()
+            && (e.text() == QLatin1String("+") || e.text() == QLatin1String("-"))) {
             handled = true;
             guarded([&] { LignesGridKeyPress(e.text().at(0)); });
             return;

@@ -353,6 +353,8 @@ protected:
     void abandonSideDocumentEdits();
 
 private:
+    // The line of the scanned article, the current one of ARTICLES, filled or counted once more.
+    void scanFound(gc::db::Dataset &l);
     void setUpGrid();
     // The line grid's column showing `field`, and the index of the quantity's.
     gc::ui::GridColumn &lineColumn(const char *field) const;

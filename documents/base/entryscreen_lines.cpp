@@ -15,6 +15,7 @@
 #include "documents/base/entrynames.h"
 #include "documents/base/entryrights.h"
 #include "documents/base/entryscreen_p.h"
+#include "platform/hooks/guarded.h"
 #include "platform/hooks/prompt.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -337,71 +338,79 @@ void EntryScreen::scan(const QString &text)
     gc::core::TData1 &d = data();
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
-    auto focusBox = [this] {
+    if (text.isEmpty() && !traits_.emptyScanPicks) {
         if (CODEBARRE->isEnabled())
             CODEBARRE->setFocus();
-    };
-    if (text.isEmpty() && !traits_.emptyScanPicks) {
-        focusBox();
         return;
     }
     if (!text.isEmpty() && !a.filter().isEmpty())
         a.setFilter(QString());
-    // A scan refused on the way (the database said no, the server was away) leaves the screen
-    // ready for the next one: the box empty and focused, the line not half-filled, so that the
-    // next code goes to the box and not into a cell of the grid.
-    const gc::db::RestoreOnExit ready([&] {
-        if (!std::uncaught_exceptions())
-            return;
-        if (l.isEditing())
-            quietly([&] { l.cancel(); });
-        LignesGrid->setSelectedIndex(quantityColumn());
-        CODEBARRE->clear();
-        focusBox();
-    });
-    {
+    const bool activeAtStart = isActiveWindow();
+    // However the scan ends, the next code goes to the box and never into a cell of the grid.
+    // A scan refused on the way (the database said no, the server was away) leaves no half-filled
+    // line; its refusal is told here, so that the keys are given back to the box once its message
+    // is gone, whenever the window system hands the screen the keyboard again.
+    bool found = false;
+    try {
         HandlerGuard pause(LignesGrid->onColEnter);
         LignesGrid->setSelectedIndex(quantityColumn());
         // An empty scan, where the traits take it, is the article search's choice.
-        const bool found = text.isEmpty()
-                               ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
+        found = text.isEmpty() ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
                                : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
-        if (!found) {
-            focusBox();
-            return;
-        }
-        // The price rule rests while the line is filled; it is back however the scan ends.
-        HandlerGuard price(F(l, tbl::BonsLig::Prix).onChange);
-        const bool fresh = editLineOfCurrentArticle();
-        fillLineFromArticle(true);
-        if (traits_.scanPostsFilledLine) {
-            CODEBARRE->clear();
-            focusBox();
-            postLine();
-            l.edit();
-        }
-        // Without "Colisage" a scan counts units, whatever the box says.
-        if (Colis && Colis->isChecked() && userMayChange(gc::core::EntryValue::Packages)) {
-            if (fresh)
-                F(l, tbl::BonsLig::Colis).setAsMoney(Money::fromInt(1));
-            else
-                F(l, tbl::BonsLig::Quantite)
-                    .setAsMoney(M(l, tbl::BonsLig::Quantite)
-                                + (M(l, tbl::Articles::Qpc) > Money() ? M(l, tbl::Articles::Qpc) : Money::fromInt(1)));
-        } else {
-            F(l, tbl::BonsLig::Quantite)
-                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::BonsLig::Quantite) + Money::fromInt(1));
-        }
-        postLine();
-        if (traits_.scanPostsFilledLine) {
-            Field &q = F(l, tbl::BonsLig::Quantite);
-            quietly([&] { q.onChange(q); });
-        }
-        discountGuard();
+        if (found)
+            scanFound(l);
+    } catch (...) {
+        found = true;
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
         LignesGrid->setSelectedIndex(quantityColumn());
+        CODEBARRE->clear();
+        gc::hooks::reportException(std::current_exception());
     }
-    CODEBARRE->clear();
-    focusBox();
+    keysToBarcodeBox();
+    // Only a message shown on the way took the keyboard from a screen that had it.
+    if (!activeAtStart)
+        boxAtActivation_ = false;
+    // A code that found nothing stays in the box to be corrected, selected: the next code
+    // scanned takes its place instead of being added to it.
+    if (found)
+        CODEBARRE->clear();
+    else
+        CODEBARRE->selectAll();
+}
+
+void EntryScreen::scanFound(Dataset &l)
+{
+    // The price rule rests while the line is filled; it is back however the scan ends.
+    HandlerGuard price(F(l, tbl::BonsLig::Prix).onChange);
+    const bool fresh = editLineOfCurrentArticle();
+    fillLineFromArticle(true);
+    if (traits_.scanPostsFilledLine) {
+        CODEBARRE->clear();
+        postLine();
+        l.edit();
+    }
+    // Without "Colisage" a scan counts units, whatever the box says.
+    if (Colis && Colis->isChecked() && userMayChange(gc::core::EntryValue::Packages)) {
+        if (fresh)
+            F(l, tbl::BonsLig::Colis).setAsMoney(Money::fromInt(1));
+        else
+            F(l, tbl::BonsLig::Quantite)
+                .setAsMoney(M(l, tbl::BonsLig::Quantite)
+                            + (M(l, tbl::Articles::Qpc) > Money() ? M(l, tbl::Articles::Qpc) : Money::fromInt(1)));
+    } else {
+        F(l, tbl::BonsLig::Quantite)
+            .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::BonsLig::Quantite) + Money::fromInt(1));
+    }
+    postLine();
+    if (traits_.scanPostsFilledLine) {
+        Field &q = F(l, tbl::BonsLig::Quantite);
+        quietly([&] { q.onChange(q); });
+    }
+    discountGuard();
+    LignesGrid->setSelectedIndex(quantityColumn());
 }
 
 void EntryScreen::LIG1Click()

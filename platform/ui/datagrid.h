@@ -178,6 +178,8 @@ public:
     db::Handler<DataGrid &> onEditButtonClick;
 
     bool commitEdit() override;
+    // A cell's editor is open: a key typed now is a character of its text.
+    bool isTyping() const;
 
     // ---- Used by the grid's own parts ----
     const std::vector<std::unique_ptr<GridColumn>> &columns() const { return columns_; }

@@ -169,6 +169,12 @@ bool DataGrid::commitCell(int row, int column, const QString &text)
     return ok;
 }
 
+bool DataGrid::isTyping() const
+{
+    const auto *v = static_cast<const GridView *>(view_);
+    return v->editor() && v->editor()->isVisible();
+}
+
 bool DataGrid::commitEdit()
 {
     auto *v = static_cast<GridView *>(view_);

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,74 @@ private:
     gc::hooks::PromptService *previous_;
     std::vector<gc::hooks::Prompt> asked_;
 };
+
+// Every prompt in a message box of its own that takes the keyboard, closed by Enter as the user
+// closes it; questions answer No. Once the box is gone, the window under it gets the keyboard back
+// a moment later, as the window manager gives it. The texts of the errors shown.
+class KeyedPrompts : public gc::hooks::PromptService {
+public:
+    KeyedPrompts() : previous_(gc::hooks::setPromptService(this)) { }
+    ~KeyedPrompts() override { gc::hooks::setPromptService(previous_); }
+    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
+    {
+        if (p.kind == gc::hooks::PromptKind::Error)
+            errors_ << p.text;
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(p.text);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QTimer::singleShot(0, &box, [&box] {
+            box.activateWindow();
+            (void)QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }, 2000);
+            QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+            QTest::keyPress(w, Qt::Key_Return);
+            if (QWidget *after = QApplication::focusWidget())
+                QTest::keyRelease(after, Qt::Key_Return);
+        });
+        const QPointer<QWidget> under = QApplication::activeWindow();
+        box.exec();
+        QTimer::singleShot(0, qApp, [under] {
+            if (under)
+                under->activateWindow();
+        });
+        return p.kind == gc::hooks::PromptKind::YesNo      ? gc::hooks::Answer::No
+               : p.kind == gc::hooks::PromptKind::OkCancel ? gc::hooks::Answer::Cancel
+                                                           : gc::hooks::Answer::Ok;
+    }
+    QStringList errors() const { return errors_; }
+
+private:
+    gc::hooks::PromptService *previous_;
+    QStringList errors_;
+};
+
+// Lets the window system deliver what it queued (activations, focus changes).
+inline void settleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+// `window` takes the keyboard, as on the user's desk.
+inline void activateWindow(QWidget &window)
+{
+    window.activateWindow();
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000);
+    settleEvents();
+}
+
+// `text` typed key by key into whatever widget has the keyboard, then `end`, as a user or a
+// barcode reader types.
+inline void typeKeys(const QString &text, Qt::Key end = Qt::Key_Return)
+{
+    for (QChar ch : text)
+        if (QWidget *w = QApplication::focusWidget())
+            QTest::keyClick(w, ch.toLatin1());
+    if (QWidget *w = QApplication::focusWidget())
+        QTest::keyClick(w, end);
+    settleEvents();
+}
 
 // The child of `screen` named `name`; a test failure (and nullptr) when there is none.
 template <class W = QPushButton> W *control(QWidget &screen, const char *name)

@@ -21,6 +21,7 @@
 #include "tests/platform/ui/widgettest.h"
 #include "tests/support/fbserver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -393,6 +394,71 @@ TEST(ServerRestart, TheScansAfterTheServerCameBackAddTheirLines)
               (QStringList {QStringLiteral("1|2|1"), QStringLiteral("2|1|1")}));
     EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT OK, BON_NUM, MONT_HT_BRUT FROM BONS WHERE TP = 2")),
               QStringList {QStringLiteral("1|1|250")});
+    c.close();
+}
+
+// The server away when a code is scanned: the scan is refused in French, and the keys are back in
+// the barcode box. Once the server is back, the next code scanned, typed key by key into whatever
+// has the keyboard, adds its line: it never lands in the quantity cell.
+TEST(ServerAway, TheScanAfterARefusedOneAddsItsLine)
+{
+    gc::uitest::ensureQtApp();
+    TestInstallation inst;
+    seedFolder(inst, {customerRow(5), articleRow(1, 1000, 40, 100, "6130000000017"),
+                      articleRow(2, 500, 20, 50, "6130000000024"), QStringLiteral("EXECUTE PROCEDURE MAJ_STOCK_ALL")});
+    std::unique_ptr<FirebirdServer> server;
+    ASSERT_NO_FATAL_FAILURE(startServer(server));
+    const QString database = server->database(inst.gestion());
+    QStringList refused, after;
+    {
+        gc::core::TData1 data;
+        gc::core::TData1Host host;
+        openWorkstation(data, host, database, inst.root(), 1);
+        gc::db::Dataset &sales = data.VENTES;
+        ASSERT_TRUE(sales.insert());
+        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+        ASSERT_TRUE(sales.post());
+        gc::core::loginState().EditMode = QStringLiteral("INSERT");
+
+        gc::documents::TVENTES1 screen;
+        screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
+        screen.hooks.password = [] { return std::optional<QString>(); };
+        runModal(screen, [&] {
+            {
+                gc::hooks::ScriptedPrompts quiet;
+                click(screen, "TRFind");
+            }
+            activateWindow(*screen.window());
+            screen.CODEBARRE->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen.CODEBARRE; }, 2000));
+            {
+                KeyedPrompts prompts;
+                typeKeys(QStringLiteral("6130000000017"));
+                server->stop();
+                typeKeys(QStringLiteral("6130000000024"));
+                refused = prompts.errors();
+                EXPECT_EQ(QApplication::focusWidget(), screen.CODEBARRE);
+            }
+            server->start();
+            QThread::msleep(1200); // past the idle check: the next use attaches again
+            KeyedPrompts prompts;
+            typeKeys(QStringLiteral("6130000000024"));
+            typeKeys(QStringLiteral("6130000000017"));
+            after = prompts.errors();
+            gc::hooks::ScriptedPrompts quiet;
+            click(screen, "inserachbtn");
+        });
+        data.DataModuleDestroy();
+    }
+    EXPECT_EQ(refused.size(), 1) << refused.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(after, QStringList()) << server->log().toStdString();
+    gc::db::Connection c;
+    connectTo(c, database);
+    EXPECT_EQ(rowsOf(c, QStringLiteral("SELECT L.ART_ID, SUM(L.QUANTITE), COUNT(*) FROM BONS_LIG L JOIN BONS B ON"
+                                       " B.BON_ID = L.BON_ID WHERE B.TP = 2 GROUP BY L.ART_ID ORDER BY L.ART_ID")),
+              (QStringList {QStringLiteral("1|2|1"), QStringLiteral("2|1|1")}));
     c.close();
 }
 
