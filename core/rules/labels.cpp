@@ -184,7 +184,7 @@ int writeSheetLabels(TData1 &d, const SheetLabels &request)
     gc::db::Transaction transaction(d.FBConnection1);
     Statement insert(d.FBConnection1, &transaction);
     insert.setSql(QStringLiteral(
-        "EXECUTE BLOCK (PC VARCHAR(15) = :PC_NAME, FIRST_ID INTEGER = :FIRST_ID, N INTEGER = :N, ART INTEGER = :ART_ID,"
+        "EXECUTE BLOCK (PC VARCHAR(20) = :PC_NAME, FIRST_ID INTEGER = :FIRST_ID, N INTEGER = :N, ART INTEGER = :ART_ID,"
         " PRIX NUMERIC(15, 2) = :PRIX, TXT VARCHAR(200) = :BARRES, VIS SMALLINT = :VISIBLE) AS"
         " DECLARE I INTEGER = 0;"
         " BEGIN"

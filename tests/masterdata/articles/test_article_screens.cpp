@@ -257,10 +257,13 @@ TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
     all.allArticles = true;
     all.fromStock = true;
     all.blanks = 3;
+    // A computer of a 15-character name: the workstation's name (host name and id) takes 20, to
+    // which the older table's 15 are widened.
+    gc::core::TData1Host host = data->host();
+    host.computerName = [] { return QStringLiteral("CAISSE-MAGASIN-1"); };
+    data->setHost(host);
+    ASSERT_EQ(data->pcName().size(), 20);
     gc::core::prepareLabelTable(*data);
-    // Its 15 characters are widened to a workstation's whole name (host name and id).
-    exec(QStringLiteral("INSERT INTO BARRES (PC_NAME, ID, VISIBLE) VALUES ('CAISSE-MAGASIN-#K3F9', 1, 0)"));
-    exec(QStringLiteral("DELETE FROM BARRES WHERE PC_NAME = 'CAISSE-MAGASIN-#K3F9'"));
     EXPECT_EQ(gc::core::writeSheetLabels(*data, all), 3 + 40001 + 2);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) || '/' || MAX(ID) || '/' || SUM(VISIBLE) FROM BARRES")),
               QStringLiteral("40006/40006/40003"));
