@@ -70,7 +70,7 @@ void prepareLabelTable(TData1 &d)
     if (!exists) {
         run(db,
             QStringLiteral("CREATE TABLE BARRES (ID INTEGER NOT NULL, ART_ID SMALLINT, PRIX MONY, BARRES VARCHAR(200), "
-                           "VISIBLE SMALLINT, PC_NAME VARCHAR(15) DEFAULT '' NOT NULL)"));
+                           "VISIBLE SMALLINT, PC_NAME VARCHAR(20) DEFAULT '' NOT NULL)"));
         run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
     } else {
         // An older table's keys may stop at 32 767 cells.
@@ -83,13 +83,29 @@ void prepareLabelTable(TData1 &d)
         if (!hasColumn) {
             // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
             run(db, QStringLiteral("DELETE FROM BARRES"));
-            run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(15) DEFAULT '' NOT NULL"));
+            run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(20) DEFAULT '' NOT NULL"));
             const QString key =
                 scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
                                           "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
                     .toString();
             if (!key.isEmpty())
                 run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
+            run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
+        } else if (scalar(db, QStringLiteral("SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+                                             "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                             "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
+                                             "WHERE RF.RDB$RELATION_NAME='BARRES' AND RF.RDB$FIELD_NAME='PC_NAME'"))
+                       .toInt()
+                   < 20) {
+            // An older table kept 15 characters: a workstation's name (host name and id) takes
+            // 20. The engine changes no column of a key: the key goes while it is widened.
+            const QString key =
+                scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
+                    .toString();
+            if (!key.isEmpty())
+                run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
+            run(db, QStringLiteral("ALTER TABLE BARRES ALTER PC_NAME TYPE VARCHAR(20)"));
             run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
         }
     }
@@ -168,7 +184,7 @@ int writeSheetLabels(TData1 &d, const SheetLabels &request)
     gc::db::Transaction transaction(d.FBConnection1);
     Statement insert(d.FBConnection1, &transaction);
     insert.setSql(QStringLiteral(
-        "EXECUTE BLOCK (PC VARCHAR(15) = :PC_NAME, FIRST_ID INTEGER = :FIRST_ID, N INTEGER = :N, ART INTEGER = :ART_ID,"
+        "EXECUTE BLOCK (PC VARCHAR(20) = :PC_NAME, FIRST_ID INTEGER = :FIRST_ID, N INTEGER = :N, ART INTEGER = :ART_ID,"
         " PRIX NUMERIC(15, 2) = :PRIX, TXT VARCHAR(200) = :BARRES, VIS SMALLINT = :VISIBLE) AS"
         " DECLARE I INTEGER = 0;"
         " BEGIN"

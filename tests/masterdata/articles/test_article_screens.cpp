@@ -178,7 +178,7 @@ TEST_F(ArticleScreens, SheetLabelsStartAtTheChosenCell)
     data->ARTICLES.locate(QStringLiteral("ART_ID"), Value(1));
     gc::core::prepareLabelTable(*data);
     exec(QStringLiteral(
-        "INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('AUTRE-POSTE', 1, 1, 1, 'X', 1)"));
+        "INSERT INTO BARRES (PC_NAME, ID, ART_ID, PRIX, BARRES, VISIBLE) VALUES ('CAISSE-MAGASIN-#K3F9', 1, 1, 1, 'X', 1)"));
 
     TBarDLG21 dialog;
     gc::uitest::showActive(dialog);
@@ -189,7 +189,7 @@ TEST_F(ArticleScreens, SheetLabelsStartAtTheChosenCell)
     std::vector<int> visible;
     dialog.showLabels = [&](gc::printing::TBarres21 &form) {
         const QString cells = query(QStringLiteral(
-            "SELECT LIST(VISIBLE, '') FROM (SELECT VISIBLE FROM BARRES WHERE PC_NAME<>'AUTRE-POSTE' ORDER BY ID)"));
+            "SELECT LIST(VISIBLE, '') FROM (SELECT VISIBLE FROM BARRES WHERE PC_NAME<>'CAISSE-MAGASIN-#K3F9' ORDER BY ID)"));
         for (QChar v : cells)
             visible.push_back(v.digitValue());
         pdf = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -257,6 +257,12 @@ TEST_F(ArticleScreens, SheetLabelsBeyondTheOldKeyLimit)
     all.allArticles = true;
     all.fromStock = true;
     all.blanks = 3;
+    // A computer of a 15-character name: the workstation's name (host name and id) takes 20, to
+    // which the older table's 15 are widened.
+    gc::core::TData1Host host = data->host();
+    host.computerName = [] { return QStringLiteral("CAISSE-MAGASIN-1"); };
+    data->setHost(host);
+    ASSERT_EQ(data->pcName().size(), 20);
     gc::core::prepareLabelTable(*data);
     EXPECT_EQ(gc::core::writeSheetLabels(*data, all), 3 + 40001 + 2);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) || '/' || MAX(ID) || '/' || SUM(VISIBLE) FROM BARRES")),
