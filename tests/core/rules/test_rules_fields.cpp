@@ -25,7 +25,7 @@ TEST_F(RuleReaders, AColumnTheDatasetLacksIsAnErrorThatNamesItAndTheDataset)
         Dataset *ds;
         tbl::Column column;
     } cases[] = {{&data->VENTES, tbl::BonsLig::Quantite},
-                 {&data->VEN_LIG, tbl::Bons::Escttc},
+                 {&data->VEN_LIG, tbl::Bons::Echeance},
                  {&data->VEN_LIG, tbl::Users::Tvatimbre}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column.name());
