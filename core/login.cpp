@@ -10,6 +10,7 @@
 #include "core/database/restore.h"
 #include "core/database/schemarunner.h"
 #include "core/passwords.h"
+#include "core/schema/columns.h"
 #include "core/session/fiscalyear.h"
 #include "core/undo/interrupted.h"
 #include "core/yearend/closing.h"
@@ -85,7 +86,7 @@ int LoginFlow::selectedFolderId() const
     const Dataset &doss = data_.DOSS;
     if (!doss.active() || doss.isEmpty())
         return 0;
-    return int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
+    return int(doss.fieldByName(tbl::Doss::DosId).asInteger());
 }
 
 QString LoginFlow::selectedFolderName() const
@@ -93,7 +94,7 @@ QString LoginFlow::selectedFolderName() const
     const Dataset &doss = data_.DOSS;
     if (!doss.active() || doss.isEmpty())
         return {};
-    return doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
+    return doss.fieldByName(tbl::Doss::DosName).asString();
 }
 
 QString LoginFlow::folderDatabase(int dosId) const { return folderDatabasePath(rootDir(), dosId); }
@@ -118,9 +119,9 @@ void LoginFlow::preselectUser()
     Dataset &params = data_.PARAMS;
     if (!params.active() || params.isEmpty())
         return;
-    const gc::db::Value last = params.fieldByName(QStringLiteral("USER_TP")).value();
+    const gc::db::Value last = params.fieldByName(tbl::Params::UserTp).value();
     if (!last.isNull() && last.toInt() != 0)
-        users.locate(QStringLiteral("USER_ID"), int(last.toInt()));
+        users.locate(tbl::Users::UserId, int(last.toInt()));
 }
 
 bool LoginFlow::startCompanion() const
@@ -185,7 +186,7 @@ bool LoginFlow::signIn(const QString &password)
         throw;
     }
     // An administrator reads the failed sign-ins nobody has read yet.
-    if (fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) == UserType::Administrator) {
+    if (fromCode<UserType>(users.fieldByName(tbl::Users::Tp).asInteger()) == UserType::Administrator) {
         SignInAttempts attempts(data_.USERSConnection, data_.pcName());
         if (const QString failures = failedSignInsText(attempts.takeUnread()); !failures.isEmpty())
             gc::hooks::showNotice(failures);
@@ -205,7 +206,7 @@ bool LoginFlow::offerSecurityPasswordChange()
     Dataset &users = data_.USERS;
     Dataset &societe = data_.SOCIETE;
     if (!askNewPassword || users.isEmpty()
-        || fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) != UserType::Administrator)
+        || fromCode<UserType>(users.fieldByName(tbl::Users::Tp).asInteger()) != UserType::Administrator)
         return false;
     if (!companyPasswordIsDefault(data_))
         return false;
@@ -227,7 +228,7 @@ bool LoginFlow::offerSecurityPasswordChange()
         return false;
     }
     try {
-        setStoredPassword(societe, QStringLiteral("PASSE"), *chosen);
+        setStoredPassword(societe, tbl::Societe::Passe, *chosen);
         societe.post();
     } catch (...) {
         societe.cancel();
@@ -262,9 +263,9 @@ void LoginFlow::openSelectedFolder(int dosId)
 
     data_.OpenSociete();
     Dataset &societe = data_.SOCIETE;
-    if (!societe.isEmpty() && societe.fieldByName(QStringLiteral("PRIXGR")).isNull()) {
+    if (!societe.isEmpty() && societe.fieldByName(tbl::Societe::Prixgr).isNull()) {
         societe.edit();
-        societe.fieldByName(QStringLiteral("PRIXGR")).setAsInteger(1);
+        societe.fieldByName(tbl::Societe::Prixgr).setAsInteger(1);
         societe.post();
     }
 
@@ -288,9 +289,9 @@ void LoginFlow::openSelectedFolder(int dosId)
 
     Dataset &users = data_.USERS;
     SignedInUser user;
-    user.id = int(users.fieldByName(QStringLiteral("USER_ID")).asInteger());
-    user.type = int(users.fieldByName(QStringLiteral("TP")).asInteger());
-    user.privateSales = int(users.fieldByName(QStringLiteral("TVATIMBRE")).asInteger());
+    user.id = int(users.fieldByName(tbl::Users::UserId).asInteger());
+    user.type = int(users.fieldByName(tbl::Users::Tp).asInteger());
+    user.privateSales = int(users.fieldByName(tbl::Users::Tvatimbre).asInteger());
     if (host_.setCurrentUser)
         host_.setCurrentUser(user);
 
@@ -301,8 +302,8 @@ void LoginFlow::openSelectedFolder(int dosId)
         params.append();
     else
         params.edit();
-    params.fieldByName(QStringLiteral("DOSS_TP")).setAsInteger(0);
-    params.fieldByName(QStringLiteral("USER_TP")).setAsInteger(user.id);
+    params.fieldByName(tbl::Params::DossTp).setAsInteger(0);
+    params.fieldByName(tbl::Params::UserTp).setAsInteger(user.id);
     params.post();
 
     if (host_.openFolder)
@@ -355,7 +356,7 @@ bool LoginFlow::adminGuard()
 {
     Dataset &users = data_.USERS;
     if (users.isEmpty()
-        || fromCode<UserType>(users.fieldByName(QStringLiteral("TP")).asInteger()) != UserType::Administrator) {
+        || fromCode<UserType>(users.fieldByName(tbl::Users::Tp).asInteger()) != UserType::Administrator) {
         gc::hooks::showError(QString::fromUtf8(kNotAllowedText));
         return false;
     }
@@ -386,8 +387,8 @@ bool LoginFlow::newFolder()
             nextId = int(max.toInt()) + 1;
     }
     doss.append();
-    doss.fieldByName(QStringLiteral("DOS_ID")).setAsInteger(nextId);
-    doss.fieldByName(QStringLiteral("DOS_TP")).setAsInteger(0);
+    doss.fieldByName(tbl::Doss::DosId).setAsInteger(nextId);
+    doss.fieldByName(tbl::Doss::DosTp).setAsInteger(0);
 
     const bool ok = editFolderRow ? editFolderRow() : false;
     if (!ok) {
@@ -405,14 +406,14 @@ bool LoginFlow::newFolder()
         }
     }
 
-    const int id = int(doss.fieldByName(QStringLiteral("DOS_ID")).asInteger());
+    const int id = int(doss.fieldByName(tbl::Doss::DosId).asInteger());
     const QString dir = programFolderDir(id);
     gc::os::createFolder(dir);
 
     // A database already in the folder: the user deletes it, or keeps it and the new row goes.
     const QString database = dir + QStringLiteral("/GESTION.FDB");
     if (gc::os::fileExists(database)) {
-        const QString name = doss.fieldByName(QStringLiteral("DOS_NAME")).asString();
+        const QString name = doss.fieldByName(tbl::Doss::DosName).asString();
         if (!gc::hooks::askDestructive(deleteFolderQuestion(name)) || !databaseFree(id, database)) {
             doss.deleteRecord();
             doss.refresh();
@@ -666,7 +667,7 @@ bool LoginFlow::emptyDatabase()
         throw;
     }
     // The new company record's security passwords are kept as hashes, as in a new folder.
-    for (const char *column : {"PASSE", "PASSE2"})
+    for (const char *column : {tbl::Societe::Passe, tbl::Societe::Passe2})
         ignoringErrors([&] { hashClearPasswords(folder, QStringLiteral("SOCIETE"), QString::fromLatin1(column)); });
     // Numbering starts again (generators are outside transactions: set once the rows are gone).
     for (const char *g : generators)

@@ -5,6 +5,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/database/update.h"
+#include "core/schema/columns.h"
 #include "platform/db/statement.h"
 
 #include <QDate>
@@ -76,9 +77,9 @@ bool recalculateAverageCosts(TData1 &d)
         return true;
     a.first();
     while (!a.eof()) {
-        const Value art = a.fieldByName(QStringLiteral("ART_ID")).value();
-        double stock = number(a, "STOCK_INV");
-        double cost = number(a, "PRIX_INV");
+        const Value art = a.fieldByName(tbl::Articles::ArtId).value();
+        double stock = number(a, tbl::Articles::StockInv);
+        double cost = number(a, tbl::Articles::PrixInv);
         double last = 0.0;
         double stamped = cost;
         stampFrom(art, QDate(2000, 1, 1), stamped);
@@ -92,8 +93,8 @@ bool recalculateAverageCosts(TData1 &d)
         purchases.open();
         while (purchases.fetch()) {
             const int q = purchases.columnIndex(QStringLiteral("QUANTITE"));
-            const int p = purchases.columnIndex(QStringLiteral("PRIX"));
-            const int dt = purchases.columnIndex(QStringLiteral("BON_DATE"));
+            const int p = purchases.columnIndex(tbl::BonsLig::Prix);
+            const int dt = purchases.columnIndex(tbl::Bons::BonDate);
             lines.push_back({purchases.value(q).isNull() ? 0.0 : purchases.value(q).toDouble(),
                              purchases.value(p).isNull() ? 0.0 : purchases.value(p).toDouble(),
                              purchases.value(dt).toDate()});
@@ -119,8 +120,8 @@ bool recalculateAverageCosts(TData1 &d)
         if (cost != 0.0) {
             if (!a.edit())
                 return false;
-            a.fieldByName(QStringLiteral("PMPA")).setAsMoney(Money::fromLongDouble(cost));
-            a.fieldByName(QStringLiteral("PRIX0")).setAsMoney(Money::fromLongDouble(last));
+            a.fieldByName(tbl::Articles::Pmpa).setAsMoney(Money::fromLongDouble(cost));
+            a.fieldByName(tbl::Articles::Prix0).setAsMoney(Money::fromLongDouble(last));
             if (!postArticle(a))
                 return false;
         }
@@ -137,12 +138,12 @@ bool clearOldExpiryDates(TData1 &d)
     const QDate limit(1960, 1, 1);
     a.first();
     while (!a.eof()) {
-        Field &ddp = a.fieldByName(QStringLiteral("DDP"));
+        Field &ddp = a.fieldByName(tbl::Articles::Ddp);
         if (ddp.isNull() || ddp.asDate() <= limit) {
             if (!ddp.isNull()) {
                 if (!a.edit())
                     return false;
-                a.fieldByName(QStringLiteral("DDP")).clear();
+                a.fieldByName(tbl::Articles::Ddp).clear();
                 if (!postArticle(a))
                     return false;
             }
@@ -167,18 +168,18 @@ bool designationsToCapitals(TData1 &d)
     Dataset &a = d.ARTICLES;
     if (!a.active())
         return true;
-    a.setIndexFieldNames(QStringLiteral("ART_ID"));
+    a.setIndexFieldNames(tbl::Articles::ArtId);
     bool ok = true;
     a.first();
     while (!a.eof()) {
-        const QString design = a.fieldByName(QStringLiteral("DESIGN")).asString();
+        const QString design = a.fieldByName(tbl::Articles::Design).asString();
         const QString upper = asciiUpper(design);
         if (upper != design) {
             if (!a.edit()) {
                 ok = false;
                 break;
             }
-            a.fieldByName(QStringLiteral("DESIGN")).setAsString(upper);
+            a.fieldByName(tbl::Articles::Design).setAsString(upper);
             if (!postArticle(a)) {
                 ok = false;
                 break;

@@ -1,5 +1,6 @@
 #include "core/rules/barcodescan.h"
 
+#include "core/schema/columns.h"
 #include "platform/db/dataset.h"
 
 namespace gc::core {
@@ -29,7 +30,7 @@ bool locateScannedArticle(gc::db::Dataset &articles, const QString &typed, Barco
     if (!padded.isEmpty() && articles.locate(barres, gc::db::Value(padded), ci))
         return true;
     if (caller == BarcodeScan::EntryScreen || caller == BarcodeScan::Counter)
-        return articles.locate(QStringLiteral("REFER"), gc::db::Value(typed), ci);
+        return articles.locate(tbl::Articles::Refer, gc::db::Value(typed), ci);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "core/data.h"
 #include "core/database/numberingretry.h"
 #include "core/rules/lineorder.h"
+#include "core/schema/columns.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -47,7 +48,7 @@ const Field *headerAv(const Dataset &l)
 {
     const gc::db::DataSource *master = l.masterSource();
     const Dataset *h = master ? master->dataset() : nullptr;
-    return h && h->active() && !h->isEmpty() ? h->findField(QStringLiteral("AV")) : nullptr;
+    return h && h->active() && !h->isEmpty() ? h->findField(tbl::Bons::Av) : nullptr;
 }
 
 // A line numbered `n` already, with its document's AV, is left as it is: its post would write
@@ -55,8 +56,8 @@ const Field *headerAv(const Dataset &l)
 // a re-read, each a round trip through a server.
 bool alreadyNumbered(const Dataset &l, int n, const Field *av)
 {
-    const Field &trie = fieldOf(l, "TRIE");
-    const Field *lineAv = l.findField(QStringLiteral("AV"));
+    const Field &trie = fieldOf(l, tbl::BonsLig::Trie);
+    const Field *lineAv = l.findField(tbl::BonsLig::Av);
     return av && lineAv && !trie.isNull() && trie.asInteger() == n && lineAv->value() == av->value();
 }
 
@@ -120,7 +121,7 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
             const bool numbered = alreadyNumbered(l, ++n, av);
             if (!numbered) {
                 l.edit();
-                fieldOf(l, "TRIE").setAsInteger(n);
+                fieldOf(l, tbl::BonsLig::Trie).setAsInteger(n);
             }
             if (!numbered)
                 postLine(l);
@@ -130,9 +131,9 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
                 // says so and confirms.
                 Field *s2 = l.findField(QStringLiteral("STOCK2"));
                 if (s2 && !s2->isNull() && s2->asFloat() < 0) {
-                    const QString what =
-                        QStringLiteral("ATTENTION: Stock Négatif\rLe stock de « %1 » passe à %2.")
-                            .arg(fieldOf(l, "DESIGN").asString(), Money::fromLongDouble(s2->asFloat()).toShortString());
+                    const QString what = QStringLiteral("ATTENTION: Stock Négatif\rLe stock de « %1 » passe à %2.")
+                                             .arg(fieldOf(l, tbl::Articles::Design).asString(),
+                                                  Money::fromLongDouble(s2->asFloat()).toShortString());
                     if (!Company(data).negativeStockAllowed()) {
                         gc::hooks::showError(what + QStringLiteral("\rLe bon n'est pas validé."));
                         stopped = true;
@@ -142,8 +143,8 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
                 }
             }
             if (how.stockAndQuota) {
-                const Money quota = moneyOf(l, "QUOTA");
-                if (quota > Money() && moneyOf(l, "QUANTITE") > quota) {
+                const Money quota = moneyOf(l, tbl::Articles::Quota);
+                if (quota > Money() && moneyOf(l, tbl::BonsLig::Quantite) > quota) {
                     gc::hooks::showError(QStringLiteral("ATTENTION: vous avez déppassé le Quota autorisé à: ")
                                          + quota.toShortString());
                     if (!how.administrator && data.BlockOverQuota != 0) {
@@ -168,12 +169,12 @@ void giveExpiryDatesToArticles(TData1 &data, Dataset &l)
     refreshQuietly(l);
     l.first();
     while (!l.eof()) {
-        Field *ddp2 = l.findField(QStringLiteral("DDP2"));
+        Field *ddp2 = l.findField(tbl::BonsLig::Ddp2);
         if (ddp2 && !ddp2->isNull() && !ddp2->asString().isEmpty()
-            && data.ARTICLES.locate(QStringLiteral("ART_ID"), fieldOf(l, "ART_ID").value())) {
+            && data.ARTICLES.locate(tbl::Articles::ArtId, fieldOf(l, tbl::BonsLig::ArtId).value())) {
             Dataset &a = data.ARTICLES;
             a.edit();
-            fieldOf(a, "DDP").setValue(ddp2->value());
+            fieldOf(a, tbl::Articles::Ddp).setValue(ddp2->value());
             a.post();
         }
         l.next();
@@ -186,9 +187,9 @@ void confirmDocument(TData1 &data, const Dataset &h)
         Field *f = h.findField(QString::fromLatin1(column));
         return f && h.active() && !h.isEmpty() ? int(f->asInteger()) : 0;
     };
-    if (integerOf("OK") == 1 && !fieldOf(h, "BON_NUM").isNull() && integerOf("BON_NUM") != 0)
+    if (integerOf(tbl::Bons::Ok) == 1 && !fieldOf(h, tbl::Bons::BonNum).isNull() && integerOf(tbl::Bons::BonNum) != 0)
         return;
-    const int id = integerOf("BON_ID");
+    const int id = integerOf(tbl::Bons::BonId);
     runWithNumberingRetry(data.FBConnection1, [&](gc::db::Transaction &t) {
         gc::db::Statement &s =
             keptStatement(data.FBConnection1, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
@@ -217,8 +218,8 @@ void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)
 void markAnnexTransfer(Dataset &transfer)
 {
     transfer.edit();
-    fieldOf(transfer, "TP").setAsInteger(code(DocKind::Annex));
-    fieldOf(transfer, "RG").setAsInteger(0);
+    fieldOf(transfer, tbl::Bons::Tp).setAsInteger(code(DocKind::Annex));
+    fieldOf(transfer, tbl::Bons::Rg).setAsInteger(0);
     transfer.post();
 }
 

@@ -52,7 +52,7 @@ void newDocument(TData1 &d, Dataset &ds)
     setI(ds, tbl::Bons::Ok, 0);
     setI(ds, tbl::Bons::Es, 0);
     setI(ds, tbl::Bons::Tp, code(m.kind));
-    setI(ds, "AV", code(DocSign::Ordinary));
+    setI(ds, tbl::Bons::Av, code(DocSign::Ordinary));
     setI(ds, tbl::Bons::Rg, 0);
     setI(ds, tbl::Bons::TiereId, 0);
     F(ds, tbl::Bons::BonDate).setAsDate(QDate::currentDate());
@@ -72,10 +72,10 @@ void newDocument(TData1 &d, Dataset &ds)
         break;
     case Head::Counter:
         setText(ds, tbl::Bons::Bcm, QStringLiteral("Client Comptoir"));
-        setI(ds, "REG_ID", code(PaymentMode::Cash));
+        setI(ds, tbl::Bons::RegId, code(PaymentMode::Cash));
         setText(ds, tbl::Bons::PcName, d.pcName());
         setI(ds, tbl::Bons::Valid, 0);
-        setI(ds, "REG_ID", code(PaymentMode::Cash));
+        setI(ds, tbl::Bons::RegId, code(PaymentMode::Cash));
         break;
     default:
         setI(ds, tbl::Bons::Valid, 0);
@@ -83,8 +83,8 @@ void newDocument(TData1 &d, Dataset &ds)
         setI(ds, tbl::Bons::RegId, mode);
         break;
     }
-    setText(ds, "OBS", Company(d).defaultRemark());
-    setI(ds, "LIVRED", m.head == Head::Sale ? Company(d).newSaleDelivered() : 1);
+    setText(ds, tbl::Bons::Obs, Company(d).defaultRemark());
+    setI(ds, tbl::Bons::Livred, m.head == Head::Sale ? Company(d).newSaleDelivered() : 1);
 }
 
 void headerCalc(TData1 &d, Dataset &ds)
@@ -170,13 +170,14 @@ void headerCalc(TData1 &d, Dataset &ds)
     if (head == Head::Sale) {
         setText(ds, "STATUS2", validStatusText(I(ds, tbl::Bons::Valid)));
         static const char *const labels[] = {"SOUS-TOTAL Parapharm :", "SOUS-TOTAL Lait++ :", "SOUS-TOTAL Cash :"};
-        static const char *const totals[] = {tbl::Bons::SubTotal1, tbl::Bons::SubTotal2, tbl::Bons::SubTotal3};
+        static constexpr Column totals[] = {tbl::Bons::SubTotal1, tbl::Bons::SubTotal2, tbl::Bons::SubTotal3};
         static const char *const names[] = {"SUB_LABEL1", "SUB_LABEL2", "SUB_LABEL3"};
         for (int i = 0; i < 3; ++i)
             setText(ds, names[i], M(ds, totals[i]).isZero() ? QString() : QString::fromUtf8(labels[i]));
     }
     if (head == Head::Counter)
-        setText(ds, "SOCIETE", I(ds, tbl::Bons::TiereId) < 1 ? T(ds, tbl::Bons::Bcm) : T(ds, "SOCIETE_TR"));
+        setText(ds, "SOCIETE",
+                I(ds, tbl::Bons::TiereId) < 1 ? T(ds, tbl::Bons::Bcm) : F(ds, "SOCIETE_TR").value().toString());
     // The number of prints, 0 for a document never printed (NIMP is added by the open-time
     // repair on older folders).
     if (Field *prints = ds.findField(QStringLiteral("NIMP2")))
@@ -205,14 +206,14 @@ void paymentRule(TData1 &d, Dataset &ds, PaymentMode paidUpper)
         // What the document owes before its stamp, as the trigger that stores it counts it.
         const Money owed = brut - remise - escom + proratedVat(M(ds, tbl::Bons::MontTva), brut - remise, escom)
                            - M(ds, tbl::Bons::Escttc);
-        setM(ds, "TIMBRE", cashStampDuty(owed, fiscalYearOf(d), Company(d).stampRate()));
+        setM(ds, tbl::Bons::Timbre, cashStampDuty(owed, fiscalYearOf(d), Company(d).stampRate()));
     } else {
         setM(ds, tbl::Bons::Timbre, Money());
     }
     if (mode <= PaymentMode::OnCredit)
         setM(ds, tbl::Bons::MontP, Money());
     if (mode >= PaymentMode::Cash && mode <= paidUpper)
-        setM(ds, tbl::Bons::MontP, M(ds, "MONT_TTC"));
+        setM(ds, tbl::Bons::MontP, F(ds, "MONT_TTC").value().toMoney());
 }
 
 void beforeInsert(Dataset &ds)
@@ -253,7 +254,7 @@ void deleteGuard(TData1 &d, Dataset &ds)
         return;
     const UserType userType =
         d.host().currentUserType ? fromCode<UserType>(d.host().currentUserType()) : UserType::Administrator;
-    if (I(ds, "VALID") == 1 && userType != UserType::Administrator) {
+    if (I(ds, tbl::Bons::Valid) == 1 && userType != UserType::Administrator) {
         gc::hooks::showError(QStringLiteral("Impossible d'effectuer cette opération\rVous ne possédez pas les droits "
                                             "d'administrateur"));
         throw gc::db::Abort();

@@ -205,7 +205,7 @@ void lineCalc(TData1 &d, Dataset &ds)
     if (kind != LineKind::Component)
         F(ds, "CARTON").setAsString(cartonBreakdown(qty, M(ds, tbl::Articles::Qpc)));
     const QString own = T(ds, tbl::BonsLig::Design2);
-    F(ds, tbl::Articles::Design).setAsString(own.isEmpty() ? T(ds, "DESIGN1") : own);
+    F(ds, tbl::Articles::Design).setAsString(own.isEmpty() ? F(ds, "DESIGN1").value().toString() : own);
     const Money prixTtc = prix + pct(prix, tvaRate);
     setM(ds, "PRIX_TTC", prixTtc);
     setM(ds, "PRIX_RMS_TTC", prixTtc - pct(prixTtc, rms));
@@ -218,9 +218,9 @@ void lineCalc(TData1 &d, Dataset &ds)
             mg.clear();
     }
     if (kind == LineKind::Sale) {
-        const LineState st = fromCode<LineState>(I(ds, "ST"));
+        const LineState st = fromCode<LineState>(I(ds, tbl::BonsLig::St));
         Field &s2 = F(ds, "STOCK2");
-        if (!V(ds, "ST").isNull() && (st == LineState::Ordinary || st == LineState::Finished))
+        if (!V(ds, tbl::BonsLig::St).isNull() && (st == LineState::Ordinary || st == LineState::Finished))
             s2.setAsFloat(M(ds, tbl::Articles::Stock).toDouble());
         else
             s2.clear();
@@ -310,7 +310,8 @@ void afterLineChange(TData1 &d, Dataset &ds)
 // A line of an article takes the document's free-unit lines of that article with it.
 void removeFreeUnitLines(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || fromCode<LineState>(I(ds, "ST")) != LineState::Ordinary)
+    if (ds.isEmpty() || F(ds, tbl::BonsLig::St).isNull()
+        || fromCode<LineState>(I(ds, tbl::BonsLig::St)) != LineState::Ordinary)
         return;
     const LineKind kind = lineMember(d, ds).kind;
     gc::db::Statement &del = kind == LineKind::Purchase ? d.DLAst : kind == LineKind::Counter ? d.DLD : d.DLV;
@@ -329,8 +330,8 @@ void removeFreeUnitLines(TData1 &d, Dataset &ds)
 // IN_ART_ID): left behind, they would stay billed and out of stock.
 void removeCompositeComponents(TData1 &d, Dataset &ds)
 {
-    if (ds.isEmpty() || F(ds, "ST").isNull() || fromCode<LineState>(I(ds, "ST")) != LineState::Composite
-        || F(ds, "ART_ID").isNull())
+    if (ds.isEmpty() || F(ds, tbl::BonsLig::St).isNull()
+        || fromCode<LineState>(I(ds, tbl::BonsLig::St)) != LineState::Composite || F(ds, tbl::BonsLig::ArtId).isNull())
         return;
     try {
         gc::db::Statement del(d.FBConnection1);
@@ -398,7 +399,7 @@ void warnBelowCost(TData1 &d, Dataset &ds)
     const DocKind tp = fromCode<DocKind>(I(ds, tbl::BonsLig::Tp));
     switch (kind) {
     case LineKind::Sale:
-        if (st < LineState::Composite && M(ds, "PRIX") > Money() && tp > DocKind::Purchase && cost > net)
+        if (st < LineState::Composite && M(ds, tbl::BonsLig::Prix) > Money() && tp > DocKind::Purchase && cost > net)
             priceBelowCost(true);
         break;
     case LineKind::Counter:
@@ -406,7 +407,7 @@ void warnBelowCost(TData1 &d, Dataset &ds)
             priceBelowCost(false);
         break;
     case LineKind::Annex:
-        if (st < LineState::Finished && M(ds, "PRIX") > Money() && tp >= DocKind::Sale && cost > net)
+        if (st < LineState::Finished && M(ds, tbl::BonsLig::Prix) > Money() && tp >= DocKind::Sale && cost > net)
             priceBelowCost(true);
         break;
     default: break;
@@ -475,7 +476,7 @@ void TData1::VEN_LIGPRIXChange(FLD &Sender)
 {
     Dataset &ds = Sender.dataset();
     warnBelowCost(*this, ds);
-    if (fromCode<LineState>(I(ds, "ST")) == LineState::Composite) {
+    if (fromCode<LineState>(I(ds, tbl::BonsLig::St)) == LineState::Composite) {
         HandlerGuard quiet(Sender.onChange);
         setM(ds, tbl::BonsLig::Prix, Money());
     }

@@ -16,17 +16,17 @@ using gc::db::Dataset;
 using gc::db::Field;
 using gc::db::Value;
 
+using gc::tbl::Column;
+
 inline Field &F(Dataset &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
-// Reads count a column an older folder does not have yet as empty.
-inline const Value &V(Dataset &ds, const char *name)
-{
-    static const Value none;
-    Field *f = ds.findField(QString::fromLatin1(name));
-    return f ? f->value() : none;
-}
-inline Money M(Dataset &ds, const char *name) { return V(ds, name).toMoney(); }
-inline std::int64_t I(Dataset &ds, const char *name) { return V(ds, name).toInt(); }
-inline QString T(Dataset &ds, const char *name) { return V(ds, name).toString(); }
+// The current row's stored columns, each named by its tbl:: constant (a string does not build).
+// A column an older folder may lack reads as empty (rules::olderFolderMayLack()); any other
+// column the dataset lacks throws rules::MissingColumn, which names it and the dataset.
+// A calculated field is read through F().
+inline const Value &V(Dataset &ds, Column name) { return gc::core::rules::storedValue(ds, name); }
+inline Money M(Dataset &ds, Column name) { return V(ds, name).toMoney(); }
+inline std::int64_t I(Dataset &ds, Column name) { return V(ds, name).toInt(); }
+inline QString T(Dataset &ds, Column name) { return V(ds, name).toString(); }
 inline void setM(Dataset &ds, const char *name, Money v) { F(ds, name).setAsMoney(v); }
 inline void setI(Dataset &ds, const char *name, std::int64_t v) { F(ds, name).setAsInteger(v); }
 inline void setNull(Dataset &ds, const char *name) { F(ds, name).clear(); }

@@ -35,17 +35,17 @@ Dataset &headerOf(TData1 &d, Side s) { return s == Side::Order ? d.BCM : s == Si
 void newSideDocument(TData1 &d, Dataset &ds)
 {
     const Side s = sideOf(d, ds);
-    setI(ds, "TP",
+    setI(ds, tbl::Others::Tp,
          code(s == Side::Order      ? SideKind::Order
               : s == Side::Delivery ? SideKind::DeliveryNote
                                     : SideKind::Quote));
-    setI(ds, "AV", code(DocSign::Ordinary));
+    setI(ds, tbl::Others::Av, code(DocSign::Ordinary));
     setI(ds, tbl::Others::TiereId, 0);
     F(ds, tbl::Others::BonDate).setAsDate(QDate::currentDate());
     F(ds, tbl::Others::Heure).setValue(Value(QTime::currentTime()));
     setI(ds, tbl::Others::UserId, d.host().currentUserId ? d.host().currentUserId() : 0);
     setI(ds, tbl::Others::Rg, 0);
-    setI(ds, "REG_ID", Company(d).defaultPaymentMode());
+    setI(ds, tbl::Others::RegId, Company(d).defaultPaymentMode());
 }
 
 void sideCalc(TData1 &d, Dataset &ds)
@@ -69,7 +69,7 @@ void sideCalc(TData1 &d, Dataset &ds)
         setM(ds, "MONT_TVA2", tva2);
         setM(ds, "REMISE", escom + remise);
         timbre = Money();
-        if (fromCode<PaymentMode>(I(ds, "REG_ID")) == PaymentMode::Cash)
+        if (fromCode<PaymentMode>(I(ds, tbl::Others::RegId)) == PaymentMode::Cash)
             timbre = deliveryNoteStamp(ht - escom + tva2);
         if (timbre.isZero())
             setNull(ds, tbl::Others::Timbre);
@@ -225,7 +225,7 @@ void TData1::BLVREG_IDChange(FLD &Sender)
     HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
     const PaymentMode mode = fromCode<PaymentMode>(I(ds, tbl::Others::RegId));
     setM(ds, tbl::Others::MontP,
-         mode < PaymentMode::Cash || mode > PaymentMode::Transfer ? Money() : M(ds, "MONT_TTC"));
+         mode < PaymentMode::Cash || mode > PaymentMode::Transfer ? Money() : F(ds, "MONT_TTC").value().toMoney());
     const Money paid = M(ds, tbl::Others::MontP);
     if (mode == PaymentMode::Cash && !paid.isZero())
         setM(ds, tbl::Others::Timbre, std::min(Money::fromInt((paid / 100).truncated()), Money::fromInt(10000)));
@@ -298,7 +298,7 @@ void TData1::installSideDocumentRules()
         if (mode < PaymentMode::Cash || mode > PaymentMode::Transfer)
             return;
         HandlerGuard quiet(F(ds, tbl::Others::MontP).onChange);
-        setM(ds, tbl::Others::MontP, M(ds, "MONT_TTC"));
+        setM(ds, tbl::Others::MontP, F(ds, "MONT_TTC").value().toMoney());
     };
 }
 

@@ -1,12 +1,38 @@
 #pragma once
 // Field access shared by the rule files of the data module (not for screens).
 
+#include "core/schema/columns.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
 #include <QString>
+#include <stdexcept>
+#include <vector>
 
 namespace gc::core::rules {
+
+// A stored column the rules read and the dataset lacks, other than those an older folder may
+// lack: a mistake of the program (a column misnamed, or read on a dataset whose query does not
+// select it), never a state of the data. Not a gc::db::Error, so that the steps that pass over
+// the data layer's errors do not pass over it.
+class MissingColumn : public std::logic_error {
+public:
+    MissingColumn(const gc::db::Dataset &ds, const char *column);
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The columns an older folder may not have yet when the rules read them (their tables are read
+// by `SELECT *`, or the column came after the dataset's query was written); each reads as
+// empty there. Every other missing column is a MissingColumn.
+bool olderFolderMayLack(const char *column);
+std::vector<gc::tbl::Column> columnsAnOlderFolderMayLack();
+
+// The value of a stored column of the current row: null for a column that olderFolderMayLack()
+// and the dataset lacks; MissingColumn for any other column the dataset lacks.
+const gc::db::Value &storedValue(const gc::db::Dataset &ds, gc::tbl::Column column);
 
 inline gc::db::Field &fld(const gc::db::Dataset &ds, const char *name)
 {

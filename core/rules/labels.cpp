@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/database/update.h"
+#include "core/schema/columns.h"
 #include "platform/db/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -139,12 +140,11 @@ int writeSheetLabels(TData1 &d, const SheetLabels &request)
     if (!a.active() || a.isEmpty())
         return 0;
     const auto labelsOf = [&] {
-        return request.fromStock ? labelsForStock(a.fieldByName(QStringLiteral("STOCK")).asMoney()) : request.count;
+        return request.fromStock ? labelsForStock(a.fieldByName(tbl::Articles::Stock).asMoney()) : request.count;
     };
     const auto runOf = [&](int visible, std::int64_t count) {
-        return LabelRun {a.fieldByName(QStringLiteral("ART_ID")).value(),
-                         a.fieldByName(QStringLiteral("PRIX2")).asMoney(),
-                         a.fieldByName(QStringLiteral("DESIGN")).asString(), visible, count};
+        return LabelRun {a.fieldByName(tbl::Articles::ArtId).value(), a.fieldByName(tbl::Articles::Prix2).asMoney(),
+                         a.fieldByName(tbl::Articles::Design).asString(), visible, count};
     };
 
     // The whole print is planned before anything is written, so a sheet too large for the

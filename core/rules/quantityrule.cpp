@@ -119,7 +119,8 @@ Money componentCost(TData1 &d)
     Field &f = F(d.ART_LIG, "PRIXACH");
     if (!f.isNull())
         return f.asMoney();
-    return Company(d).costBasis() == QLatin1String("1") ? M(d.ART_LIG, "PMPA") : M(d.ART_LIG, "PRIX0");
+    return Company(d).costBasis() == QLatin1String("1") ? M(d.ART_LIG, tbl::Articles::Pmpa)
+                                                        : M(d.ART_LIG, tbl::Articles::Prix0);
 }
 
 std::vector<Component> componentsOf(TData1 &d)
@@ -171,16 +172,17 @@ public:
         firstWrite();
         stockQuestion();
         // Free units and cartons concern ordinary article lines only (tested once, here).
-        if (m.free != FreeUnits::None && fromCode<LineState>(I(ds, "ST")) == LineState::Ordinary) {
+        if (m.free != FreeUnits::None && fromCode<LineState>(I(ds, tbl::BonsLig::St)) == LineState::Ordinary) {
             if (!freeUnits())
                 return;
             cartons();
         }
         if (m.reprice != Reprice::None && d.repricingFlagOn())
             reprice();
-        if (m.explode == Explode::Composite && fromCode<LineState>(I(ds, "ST")) == LineState::Composite)
+        if (m.explode == Explode::Composite && fromCode<LineState>(I(ds, tbl::BonsLig::St)) == LineState::Composite)
             composite();
-        if (m.explode == Explode::BillOfMaterials && fromCode<LineState>(I(ds, "ST")) == LineState::Finished)
+        if (m.explode == Explode::BillOfMaterials
+            && fromCode<LineState>(I(ds, tbl::BonsLig::St)) == LineState::Finished)
             billOfMaterials();
         quietly([&] {
             if (!ds.isEmpty())
@@ -240,7 +242,7 @@ private:
 
     void stockQuestion()
     {
-        if (fromCode<LineState>(I(ds, "ST")) != LineState::Ordinary || I(ds, "ART_ID") <= 0)
+        if (fromCode<LineState>(I(ds, tbl::BonsLig::St)) != LineState::Ordinary || I(ds, tbl::BonsLig::ArtId) <= 0)
             return;
         const Money signedQ = q * av;
         Money n;
@@ -326,7 +328,8 @@ private:
         {
             gc::hooks::ColumnEnterPause pause(ds);
             const bool found = findRow(ds, [&] {
-                return F(ds, "ART_ID").value() == article && fromCode<LineState>(I(ds, "ST")) == LineState::FreeUnits;
+                return F(ds, tbl::BonsLig::ArtId).value() == article
+                       && fromCode<LineState>(I(ds, tbl::BonsLig::St)) == LineState::FreeUnits;
             });
             if (found)
                 ds.edit();
@@ -340,7 +343,7 @@ private:
                 F(ds, tbl::BonsLig::Tva).setValue(tva);
                 setM(ds, tbl::BonsLig::Prix, Money());
                 setM(ds, tbl::BonsLig::Pmpa, Money());
-                setI(ds, "ST", code(LineState::FreeUnits));
+                setI(ds, tbl::BonsLig::St, code(LineState::FreeUnits));
                 qty.setAsMoney(*free);
                 setM(ds, tbl::BonsLig::Rms, Money());
                 ds.post();
@@ -396,10 +399,13 @@ private:
         const LineState st = fromCode<LineState>(I(ds, tbl::BonsLig::St));
         if (m.reprice == Reprice::Counter) {
             if (st == LineState::Ordinary)
-                setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, M(ds, "COLIS") > Money() ? "PRIX1" : "PRIX2"));
+                setM(ds, tbl::BonsLig::Prix,
+                     M(d.ARTICLES, M(ds, tbl::BonsLig::Colis) > Money() ? Column(tbl::Articles::Prix1)
+                                                                        : Column(tbl::Articles::Prix2)));
         } else if (st == LineState::Ordinary) {
-            static const char *const prices[] = {"PRIX1", "PRIX2", tbl::Articles::Prix3, tbl::Articles::Prix4};
-            const std::int64_t cat = I(h, "CAT_ID");
+            static constexpr Column prices[] = {tbl::Articles::Prix1, tbl::Articles::Prix2, tbl::Articles::Prix3,
+                                                tbl::Articles::Prix4};
+            const std::int64_t cat = I(h, tbl::Bons::CatId);
             if (cat >= 1 && cat <= 4)
                 setM(ds, tbl::BonsLig::Prix, M(d.ARTICLES, prices[cat - 1]));
         } else if (st == LineState::Composite) {
@@ -421,11 +427,12 @@ private:
         const std::vector<Component> parts = componentsOf(d);
         HandlerGuard pausedPrice(F(ds, tbl::BonsLig::Prix).onChange);
         HandlerGuard quiet(qty.onChange);
-        const std::int64_t cat = I(h, "CAT_ID");
+        const std::int64_t cat = I(h, tbl::Bons::CatId);
         for (const Component &c : parts) {
             cancelPending(ds);
             auto sameArticle = [&] {
-                return F(ds, "ART_ID").value() == c.article && fromCode<LineState>(I(ds, "ST")) != LineState::FreeUnits;
+                return F(ds, tbl::BonsLig::ArtId).value() == c.article
+                       && fromCode<LineState>(I(ds, tbl::BonsLig::St)) != LineState::FreeUnits;
             };
             const bool found =
                 findRow(ds, [&] { return sameArticle() && I(ds, tbl::BonsLig::InArtId) == compositeId; });
@@ -438,7 +445,7 @@ private:
             F(ds, tbl::BonsLig::Tva).setValue(c.tva);
             F(ds, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
             setM(ds, tbl::BonsLig::Pmpa, c.cost);
-            F(ds, "ST").setValue(c.st.isNull() ? Value(code(LineState::Ordinary)) : c.st);
+            F(ds, tbl::BonsLig::St).setValue(c.st.isNull() ? Value(code(LineState::Ordinary)) : c.st);
             if (m.componentsAtCost)
                 setM(ds, tbl::BonsLig::Prix, c.cost);
             else if (cat == 1)
@@ -482,7 +489,7 @@ private:
                 F(in, tbl::BonsLig::InArtId).setValue(product);
                 F(in, tbl::BonsLig::Tva).setValue(c.tva);
                 F(in, tbl::BonsLig::Av).setValue(F(h, tbl::BonsLig::Av).value());
-                setI(in, "ST", code(LineState::Ordinary));
+                setI(in, tbl::BonsLig::St, code(LineState::Ordinary));
                 setM(in, tbl::BonsLig::Pmpa, c.cost);
                 setM(in, tbl::BonsLig::Prix, c.cost);
                 inQty.setAsMoney(c.perUnit);

@@ -28,6 +28,7 @@ endfunction()
 
 string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
 set(body "")
+set(every "")
 set(seenTables "")
 foreach(script IN LISTS SCRIPTS)
   file(READ "${script}" text)
@@ -81,6 +82,7 @@ foreach(script IN LISTS SCRIPTS)
       endif()
       list(APPEND seenColumns "${columnName}")
       string(APPEND body "inline constexpr char ${columnName}[] = \"${column}\";\n")
+      string(APPEND every "    ${tableName}::${columnName},\n")
     endif()
   endforeach()
 endforeach()
@@ -92,6 +94,33 @@ set(header "// Generated at build time by core/schema/columns.cmake from the CRE
 
 namespace gc::tbl {
 ${body}
+// Every constant above, for Column.
+inline constexpr const char *const kEveryColumn[] = {
+${every}};
+
+// Reached only when a Column is made from anything but a constant above.
+void columnNotNamedByItsConstant();
+
+// A stored column as the readers that take no other see it: made at compile time from one of the
+// constants above only. A string literal (\"ST\", or \"STT\" for it) or any other array does
+// not build: the address is not one of kEveryColumn's.
+class Column {
+public:
+    template <decltype(sizeof 0) N>
+    consteval Column(const char (&name)[N]) : name_(name)
+    {
+        for (const char *constant : kEveryColumn)
+            if (constant == name) // a literal here: name the column by its tbl:: constant
+                return;
+        columnNotNamedByItsConstant();
+    }
+    constexpr const char *name() const { return name_; }
+    constexpr operator const char *() const { return name_; }
+
+private:
+    const char *name_;
+};
+
 } // namespace gc::tbl
 ")
 file(WRITE "${OUT}.new" "${header}")

@@ -397,7 +397,7 @@ void EntryScreen::setUpBalance()
     b.onCalcFields = [](Dataset &ds) {
         const Money dette = F(ds, "DETTE").asMoney(), creance = F(ds, "CREANCE").asMoney();
         const bool supplier =
-            gc::core::fromCode<gc::core::PartyRole>(F(ds, "TR").asInteger()) == gc::core::PartyRole::Supplier;
+            gc::core::fromCode<gc::core::PartyRole>(F(ds, tbl::Tiers::Tr).asInteger()) == gc::core::PartyRole::Supplier;
         const Money soldes = supplier ? dette - creance : creance - dette;
         F(ds, "SOLDES").setAsMoney(soldes);
         if (soldes >= Money())
@@ -472,8 +472,8 @@ bool EntryScreen::isAdministrator() const
 {
     if (traits_.administratorByUserRow) {
         const Dataset &u = data().USERS;
-        if (u.active() && !u.isEmpty() && u.findField(QStringLiteral("TP")))
-            return gc::core::fromCode<gc::core::UserType>(I(u, "TP")) == gc::core::UserType::Administrator;
+        if (u.active() && !u.isEmpty() && u.findField(tbl::Users::Tp))
+            return gc::core::fromCode<gc::core::UserType>(I(u, tbl::Users::Tp)) == gc::core::UserType::Administrator;
     }
     return gc::core::loginState().CurrentUserType == gc::core::UserType::Administrator;
 }

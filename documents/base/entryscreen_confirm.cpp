@@ -8,6 +8,7 @@
 #include "core/data.h"
 #include "core/documentops.h"
 #include "core/rules/confirmation.h"
+#include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/undo/undoscript.h"
 #include "documents/base/entrynames.h"
@@ -105,7 +106,7 @@ void EntryScreen::FormClose()
     runUpdt();
     if (traits_.webOrder && headerInt("ORDER_ID") > 0) {
         // The web order names the sale by the number the confirmation has just given it.
-        gc::core::nameWebOrderSale(d, headerInt("ORDER_ID"), documentId(), T(h, "BON_NUM"));
+        gc::core::nameWebOrderSale(d, headerInt("ORDER_ID"), documentId(), T(h, tbl::Bons::BonNum));
     }
 }
 
@@ -146,7 +147,8 @@ bool EntryScreen::checkCanConfirm()
     }
     Dataset &l = lines();
     const bool noLine =
-        l.isEmpty() || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0);
+        l.isEmpty()
+        || (l.recordCount() == 1 && l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0);
     if (noLine) {
         gc::hooks::showError(QStringLiteral("Vous devez saisir aumoin une ligne de facture"));
         if (!header().isEditing())
@@ -164,7 +166,7 @@ void EntryScreen::InserAchBtnClick()
     Dataset &l = lines();
     LignesGrid->commitEdit();
     // Only a line the user is typing in is posted: an empty new line is dropped.
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
         l.cancel();
     if (!checkCanConfirm())
         return;
@@ -199,13 +201,13 @@ void EntryScreen::SaveAllClick()
 {
     Dataset &h = header();
     LignesGrid->commitEdit();
-    if (lines().state() == gc::db::DatasetState::Insert && I(lines(), "ART_ID") == 0)
+    if (lines().state() == gc::db::DatasetState::Insert && I(lines(), tbl::BonsLig::ArtId) == 0)
         lines().cancel();
     if (!checkCanConfirm())
         return;
     postLine();
     h.edit();
-    F(h, "OK").setAsInteger(1);
+    F(h, tbl::Bons::Ok).setAsInteger(1);
     h.post();
     if (openedAsNew_)
         checkpointOfNew_ = true;

@@ -331,7 +331,7 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
     h.post();
     h.edit();
     // The grid's new empty row (it opens one on an empty document) is no line to reprice.
-    if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+    if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
         l.cancel();
     if (l.isEmpty())
         return;
@@ -355,21 +355,21 @@ void EntryScreen::applyPriceLevel(bool purchasePrice)
             return;
         }
         l.edit();
-        F(l, "PRIX").setAsMoney(price);
+        F(l, tbl::BonsLig::Prix).setAsMoney(price);
         postLine();
     };
     {
         HandlerGuard quiet(l.afterPost);
         l.first();
         while (!l.eof()) {
-            const gc::core::LineState st = gc::core::fromCode<gc::core::LineState>(I(l, "ST"));
+            const gc::core::LineState st = gc::core::fromCode<gc::core::LineState>(I(l, tbl::BonsLig::St));
             if (byArticle) {
                 // Free-unit lines stay free whatever the price level.
                 if (st != gc::core::LineState::FreeUnits
-                    && data().ARTICLES.locate(QStringLiteral("ART_ID"), Value(I(l, "ART_ID"))))
+                    && data().ARTICLES.locate(tbl::Articles::ArtId, Value(I(l, tbl::BonsLig::ArtId))))
                     reprice(M(data().ARTICLES, priceColumn.constData()));
             } else if (st == gc::core::LineState::Ordinary) {
-                reprice(M(l, item < 0 ? "PRIX0" : priceColumn.constData()));
+                reprice(M(l, item < 0 ? tbl::Articles::Prix0 : priceColumn.constData()));
             }
             l.next();
         }
@@ -399,7 +399,7 @@ void EntryScreen::applyDocumentDiscount()
     quietly([&] {
         postHeader();
         refreshBalance();
-        if (l.state() == gc::db::DatasetState::Insert && I(l, "ART_ID") == 0)
+        if (l.state() == gc::db::DatasetState::Insert && I(l, tbl::BonsLig::ArtId) == 0)
             l.cancel();
         const Money esc = M(h, tbl::Bons::Esc);
         {
@@ -407,7 +407,7 @@ void EntryScreen::applyDocumentDiscount()
             HandlerGuard discount(F(l, tbl::BonsLig::Rms).onChange);
             l.first();
             while (!l.eof()) {
-                if (traits_.discountGuard && I(l, "CASH") > 0) {
+                if (traits_.discountGuard && I(l, tbl::Articles::Cash) > 0) {
                     gc::hooks::showError(QStringLiteral("Ce produit n'est pas remisable"));
                 } else {
                     l.edit();

@@ -151,7 +151,7 @@ void EntryScreen::fillLineCost()
 {
     const Dataset &a = data().ARTICLES;
     Dataset &l = lines();
-    if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Ordinary)
+    if (gc::core::fromCode<gc::core::LineState>(I(l, tbl::BonsLig::St)) != gc::core::LineState::Ordinary)
         return;
     if (company().costBasis().trimmed() == QLatin1String("1"))
         F(l, tbl::BonsLig::Pmpa)
@@ -467,8 +467,8 @@ void EntryScreen::Action6Execute()
 {
     Dataset &l = lines();
     Dataset &h = header();
-    if (l.isEmpty() || I(l, "ART_ID") <= 0
-        || gc::core::fromCode<gc::core::LineState>(I(l, "ST")) == gc::core::LineState::FreeUnits)
+    if (l.isEmpty() || I(l, tbl::BonsLig::ArtId) <= 0
+        || gc::core::fromCode<gc::core::LineState>(I(l, tbl::BonsLig::St)) == gc::core::LineState::FreeUnits)
         return;
     postLine();
     const Money ug = M(l, tbl::Articles::Ug);
@@ -504,7 +504,7 @@ void EntryScreen::Action6Execute()
         F(l, tbl::BonsLig::Pmpa).setAsMoney(Money());
         F(l, tbl::BonsLig::Quantite).setAsMoney(*free);
         F(l, tbl::BonsLig::Rms).setAsMoney(Money());
-        F(l, "ST").setAsInteger(code(gc::core::LineState::FreeUnits));
+        F(l, tbl::BonsLig::St).setAsInteger(code(gc::core::LineState::FreeUnits));
         postLine();
         l.gotoBookmark(mark);
         discountGuard();
@@ -690,7 +690,7 @@ void EntryScreen::LignesGridDrawColumnCell(const gc::ui::CellInfo &cell, gc::ui:
     const char *stock = traits_.kind == EntryKind::Purchase ? "STOCK" : "STOCK2";
     if (Field *f = ds.findField(QString::fromLatin1(stock)); f && !f->isNull() && f->asFloat() < 0)
         style.foreground = QColor(0xFF, 0x00, 0x00);
-    if (Field *st = ds.findField(QStringLiteral("ST"));
+    if (Field *st = ds.findField(tbl::BonsLig::St);
         st && gc::core::fromCode<gc::core::LineState>(st->asInteger()) == gc::core::LineState::FreeUnits) {
         style.foreground = QColor(0, 0, 0);
         style.background = QColor(247, 250, 241);

@@ -3,6 +3,7 @@
 // dataset closed or without rows, reads as zero or as an empty text.
 
 #include "core/codes.h"
+#include "core/schema/columns.h"
 #include "platform/base/money.h"
 #include "platform/db/dataset.h"
 
@@ -80,7 +81,7 @@ inline int rowOfArticle(const gc::db::Dataset &l, std::int64_t article)
 {
     if (!l.active())
         return -1;
-    const gc::db::Field &art = l.fieldByName(QStringLiteral("ART_ID"));
+    const gc::db::Field &art = l.fieldByName(gc::tbl::BonsLig::ArtId);
     for (int r = 0; r < l.recordCount(); ++r)
         if (l.valueAt(r, art).toInt() == article)
             return r;
@@ -91,8 +92,8 @@ inline int rowOfArticle(const gc::db::Dataset &l, std::int64_t article)
 // `freeUnitLine`, its ordinary line otherwise; -1 when none.
 inline int rowOfLine(const gc::db::Dataset &l, std::int64_t article, bool freeUnitLine)
 {
-    const gc::db::Field &art = l.fieldByName(QStringLiteral("ART_ID"));
-    const gc::db::Field &st = l.fieldByName(QStringLiteral("ST"));
+    const gc::db::Field &art = l.fieldByName(gc::tbl::BonsLig::ArtId);
+    const gc::db::Field &st = l.fieldByName(gc::tbl::BonsLig::St);
     for (int r = 0; r < l.recordCount(); ++r) {
         if (l.valueAt(r, art).toInt() != article)
             continue;

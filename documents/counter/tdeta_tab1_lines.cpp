@@ -238,8 +238,8 @@ void TDETA_TAB1::RadioGroup2Click()
     // An article the level gives no price keeps its line's price, and is named.
     QStringList unpriced;
     rewriteLines([&] {
-        if (gc::core::fromCode<gc::core::LineState>(I(l, "ST")) != gc::core::LineState::Ordinary
-            || !data().ARTICLES.locate(QStringLiteral("ART_ID"), F(l, "ART_ID").value()))
+        if (gc::core::fromCode<gc::core::LineState>(I(l, tbl::BonsLig::St)) != gc::core::LineState::Ordinary
+            || !data().ARTICLES.locate(tbl::Articles::ArtId, F(l, tbl::BonsLig::ArtId).value()))
             return;
         const Money price = M(data().ARTICLES, column.constData());
         if (price.isZero())

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/schema/columns.h"
 #include "documents/base/entrynames.h"
 #include "documents/base/gridcolumns.h"
 #include "documents/base/notconfirmed.h"
@@ -35,10 +36,10 @@ void TDETA_TAB1::setUpListGrid()
         const Dataset &ds = cell.dataset;
         if (Field *ht = ds.findField(QStringLiteral("MONT_HT")); ht && ht->asMoney() < Money())
             style.foreground = QColor(0xFF, 0x00, 0x00);
-        if (Field *ok = ds.findField(QStringLiteral("OK")); ok && ok->asInteger() != 1) {
+        if (Field *ok = ds.findField(tbl::Bons::Ok); ok && ok->asInteger() != 1) {
             style.background = QColor(0xFF, 0x00, 0x00);
             // A provisional number, which the next confirmed ticket may take: not shown.
-            if (cell.col.fieldName() == QLatin1String("BON_NUM"))
+            if (cell.col.fieldName() == QLatin1String(tbl::Bons::BonNum))
                 style.text = QString();
         }
     };
@@ -60,7 +61,7 @@ void TDETA_TAB1::relocate()
     Dataset &h = header();
     if (!h.active())
         return;
-    if (ticketId_ <= 0 || !h.locate(QStringLiteral("BON_ID"), Value(ticketId_)))
+    if (ticketId_ <= 0 || !h.locate(tbl::Bons::BonId, Value(ticketId_)))
         h.last();
 }
 
@@ -70,15 +71,16 @@ void TDETA_TAB1::SupprBtnClick()
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    const int id = int(I(h, "BON_ID"));
-    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + T(h, "BON_NUM") + QStringLiteral(" ?")))
+    const int id = int(I(h, tbl::Bons::BonId));
+    if (!gc::hooks::askDestructive(QStringLiteral("Suprimer le Bon n° ") + T(h, tbl::Bons::BonNum)
+                                   + QStringLiteral(" ?")))
         return;
     try {
         h.deleteRecord();
     } catch (...) {
         // The ticket stays in the list and current.
         quietly([&] { h.refresh(); });
-        quietly([&] { h.locate(QStringLiteral("BON_ID"), Value(id)); });
+        quietly([&] { h.locate(tbl::Bons::BonId, Value(id)); });
         throw;
     }
 }
@@ -92,7 +94,7 @@ void TDETA_TAB1::printNarrowed(const std::function<void()> &print)
     Dataset &h = header();
     if (!h.active() || h.isEmpty())
         return;
-    const int id = int(I(h, "BON_ID"));
+    const int id = int(I(h, tbl::Bons::BonId));
     ticketId_ = id;
     const gc::db::RestoreOnExit restore([this, &h, filter = h.filter(), filtered = h.filtered()] {
         quietly([&] {
@@ -134,7 +136,7 @@ void TDETA_TAB1::Edit1Change()
     Dataset &h = header();
     if (key.isEmpty() || !h.active())
         return;
-    const Field &num = F(h, "BON_NUM");
+    const Field &num = F(h, tbl::Bons::BonNum);
     for (int r = 0; r < h.recordCount(); ++r) {
         if (h.valueAt(r, num).toString().startsWith(key)) {
             h.setRecNo(r + 1);

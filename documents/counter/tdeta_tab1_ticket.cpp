@@ -44,7 +44,7 @@ void TDETA_TAB1::newTicket(gc::core::DocSign sign)
     h.insert();
     F(h, tbl::Bons::Ok).setAsInteger(0);
     F(h, tbl::Bons::Es).setAsInteger(0);
-    F(h, "TP").setAsInteger(code(gc::core::DocKind::Counter));
+    F(h, tbl::Bons::Tp).setAsInteger(code(gc::core::DocKind::Counter));
     F(h, tbl::Bons::Av).setAsInteger(code(sign));
     F(h, tbl::Bons::Rg).setAsInteger(0);
     F(h, tbl::Bons::TiereId).setAsInteger(0);
@@ -54,7 +54,7 @@ void TDETA_TAB1::newTicket(gc::core::DocSign sign)
     F(h, tbl::Bons::Valid).setAsInteger(0);
     F(h, tbl::Bons::PcName).setAsString(d.pcName());
     F(h, tbl::Bons::RegId).setAsInteger(code(gc::core::PaymentMode::Cash));
-    F(h, "OBS").setAsString(company().defaultRemark().trimmed());
+    F(h, tbl::Bons::Obs).setAsString(company().defaultRemark().trimmed());
     F(h, tbl::Bons::Livred).setAsInteger(1);
     h.post();
     quietly([&] { l.refresh(); });
@@ -87,7 +87,7 @@ void TDETA_TAB1::ModifBtnClick()
         return;
     markedId_ = id;
     ticketId_ = id;
-    sign_ = I(h, "AV") < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
+    sign_ = I(h, tbl::Bons::Av) < 0 ? gc::core::DocSign::CreditNote : gc::core::DocSign::Ordinary;
     gc::core::loginState().EditMode = QStringLiteral("EDIT");
     hideBenefit();
     unlockTicket(true, true);

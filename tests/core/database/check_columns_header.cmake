@@ -1,6 +1,6 @@
 # The column header's generator (core/schema/columns.cmake) on scripts of the loaders' form:
 # what it names, what it passes over, and the names it refuses.
-#   cmake -DGENERATOR=<columns.cmake> -DWORK=<folder> -P check_columns_header.cmake
+#   cmake -DGENERATOR=<columns.cmake> -DWORK=<folder> [-DCXX=<C++ compiler>] -P check_columns_header.cmake
 
 function(generate name sql result header)
   file(WRITE "${WORK}/${name}.sql" "${sql}")
@@ -45,7 +45,8 @@ foreach(expected
     "inline constexpr char Archive[] = \"ARCHIVE\";"
     "inline constexpr char Prix0Rms[] = \"PRIX0_RMS\";"
     "namespace Tva {"
-    "inline constexpr char Tva[] = \"TVA\";")
+    "inline constexpr char Tva[] = \"TVA\";"
+    "    BonsLig::Prix0Rms,\n    Tva::Tva,\n};")
   string(FIND "${header}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the header lacks `${expected}`:\n${header}")
@@ -56,10 +57,36 @@ foreach(unexpected NotATable InComment Nope PkBonsLig Constraint)
     message(FATAL_ERROR "the header names `${unexpected}`:\n${header}")
   endif()
 endforeach()
-string(REGEX MATCHALL "inline constexpr" constants "${header}")
+string(REGEX MATCHALL "inline constexpr char " constants "${header}")
 list(LENGTH constants count)
 if(NOT count EQUAL 4)
   message(FATAL_ERROR "4 columns expected, ${count} named:\n${header}")
+endif()
+
+# A Column is made of a constant of the header only: a string literal, spelt right or wrong,
+# does not compile, so a reader taking a Column cannot read a misspelt column as empty.
+if(CXX)
+  function(compiles name body result)
+    file(WRITE "${WORK}/${name}.cpp" "#include \"plain.h\"\nusing gc::tbl::Column;\n${body}\n")
+    execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${WORK} ${WORK}/${name}.cpp
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(rc EQUAL 0)
+      set(${result} TRUE PARENT_SCOPE)
+    else()
+      set(${result} FALSE PARENT_SCOPE)
+    endif()
+    set(compilerSaid "${out}" PARENT_SCOPE)
+  endfunction()
+  compiles(constant "constexpr Column c = gc::tbl::BonsLig::Prix0Rms;\nstatic_assert(c.name()[0] == 'P');" ok)
+  if(NOT ok)
+    message(FATAL_ERROR "a Column of a constant of the header does not compile:\n${compilerSaid}")
+  endif()
+  foreach(literal "PRIX0_RMS" "PRIX0_RMSS")
+    compiles(literal "constexpr Column c = \"${literal}\";" ok)
+    if(ok)
+      message(FATAL_ERROR "a Column of the literal \"${literal}\" compiles")
+    endif()
+  endforeach()
 endif()
 
 # Two names giving one C++ name stop the generation, with both names said.
