@@ -128,7 +128,7 @@ void guardPrice(TData1 &d, Dataset &l, LineGrid side)
             if (price.isZero())
                 refuse(zeroPriceRefusedText());
             const int wholesale = Company(d).wholesalePrice();
-            const std::int64_t cat = I(headerOfLines(d, l), "CAT_ID");
+            const std::int64_t cat = I(headerOfLines(d, l), tbl::Bons::CatId);
             if (cat >= 1 && cat <= 4)
                 allowed.push_back(a.prix[cat]);
             else if (cat == 0 && (&l == &d.BLV_LIG || (!isSideLines(d, l) && side == LineGrid::Sale)))
