@@ -27,11 +27,11 @@ struct Invoice {
 
     Invoice()
     {
-        doc.addRow({1});
+        doc.addValues({1});
         for (int i = 0; i < lineCount; ++i)
-            lines.addRow({1, QString("REF%1").arg(i), QString("DESIGNATION ARTICLE %1").arg(i), i,
-                          Money::fromInt(i * 3), Money::fromRaw(123456 + i), 19, Money::fromRaw(99999 * i),
-                          QString("LOT%1").arg(i)});
+            lines.addValues({1, QString("REF%1").arg(i), QString("DESIGNATION ARTICLE %1").arg(i), i,
+                             Money::fromInt(i * 3), Money::fromRaw(123456 + i), 19, Money::fromRaw(99999 * i),
+                             QString("LOT%1").arg(i)});
         lines.setMaster(&doc, "BON_ID", "BON_ID");
         report.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
         report.master = &doc;

@@ -1,5 +1,7 @@
 #include "core/session/rights.h"
 
+#include "core/schema/columns.h"
+
 #include <QObject>
 #include <QVariant>
 
@@ -27,48 +29,48 @@ std::vector<Lock> locksIn(std::uint32_t bits)
 }
 
 // The columns of the date rights.
-constexpr const char *kDocumentDate = "CLIENTSLISTE";
-constexpr const char *kSettlementDate = "FOURNISLISTE";
+constexpr const char *kDocumentDate = tbl::Users::Clientsliste;
+constexpr const char *kSettlementDate = tbl::Users::Fournisliste;
 
 using R = Right;
 using L = Lock;
 constexpr RightColumn kRightColumns[] = {
     // The boxes of the users screen, two a row.
-    {R::Articles, "BALANCE", "ARTICLES"},
-    {R::Always, "BANQUECAISE", "Mouvements", 1, L::Movements},
-    {R::Always, "PMPA", "Prix d'Achat", 1, L::Costs},
-    {R::Always, "STOCK_INI", "STOCK_INI", 1, L::InitialStock},
-    {R::Customers, "CLIENTS", "CLIENTS"},
-    {R::Suppliers, "FOURNIS", "FOURNIS"},
-    {R::Purchases, "ACHATSJOUR", "ACHATS"},
-    {R::Sales, "VENTESJOUR", "VENTES"},
-    {R::Counter, "DETAILSJOUR", "COMPTOIR"},
-    {R::DeliveryNotes, "ETAT104", "FACTURES"},
-    {R::Quotes, "ETAT60", "PROFORMAS"},
-    {R::Journals, "JOURNEAUX", "Journaux"},
-    {R::DailyReport, "RECETTE", "Rapp journalier"},
-    {R::Expenses, "FRAIS", "FRAIS"},
-    {R::Archives, "ARCHIVES", "ARCHIVES"},
-    {R::Always, "TVATIMBRE", "Privé", 5}, // sees only their own sales (core/privacy.h)
-    {R::Always, "EXCEL", "Colisage", 1, L::Packages},
-    {R::Always, "ETATCONS", "Prix de vente", 1, L::Prices},
+    {R::Articles, tbl::Users::Balance, "ARTICLES"},
+    {R::Always, tbl::Users::Banquecaise, "Mouvements", 1, L::Movements},
+    {R::Always, tbl::Users::Pmpa, "Prix d'Achat", 1, L::Costs},
+    {R::Always, tbl::Users::StockIni, "STOCK_INI", 1, L::InitialStock},
+    {R::Customers, tbl::Users::Clients, "CLIENTS"},
+    {R::Suppliers, tbl::Users::Fournis, "FOURNIS"},
+    {R::Purchases, tbl::Users::Achatsjour, "ACHATS"},
+    {R::Sales, tbl::Users::Ventesjour, "VENTES"},
+    {R::Counter, tbl::Users::Detailsjour, "COMPTOIR"},
+    {R::DeliveryNotes, tbl::Users::Etat104, "FACTURES"},
+    {R::Quotes, tbl::Users::Etat60, "PROFORMAS"},
+    {R::Journals, tbl::Users::Journeaux, "Journaux"},
+    {R::DailyReport, tbl::Users::Recette, "Rapp journalier"},
+    {R::Expenses, tbl::Users::Frais, "FRAIS"},
+    {R::Archives, tbl::Users::Archives, "ARCHIVES"},
+    {R::Always, tbl::Users::Tvatimbre, "Privé", 5}, // sees only their own sales (core/privacy.h)
+    {R::Always, tbl::Users::Excel, "Colisage", 1, L::Packages},
+    {R::Always, tbl::Users::Etatcons, "Prix de vente", 1, L::Prices},
     {R::Always, kDocumentDate, "Date du bon"},      // changes the date and number of a document
     {R::Always, kSettlementDate, "Date Versement"}, // changes the date of a settlement
     // No box.
-    {R::Folders, "DOSS", nullptr, 2},
+    {R::Folders, tbl::Users::Doss, nullptr, 2},
     // Not read by this program; kept, and cleared for a new user.
-    {R::Always, "SOCIETE"},
-    {R::Always, "UTILISATEURS"},
-    {R::Always, "BACUPRESTOR"},
-    {R::Always, "CLOTURE"},
-    {R::Always, "INVENTAIR"},
-    {R::Always, "NEWACHATS"},
-    {R::Always, "ACHATSVALID"},
-    {R::Always, "NEWVENTES"},
-    {R::Always, "VENTESVALID"},
-    {R::Always, "NEWDETAILS"},
-    {R::Always, "DETAILSVALID"},
-    {R::Always, "CREANCEDETTE"},
+    {R::Always, tbl::Users::Societe},
+    {R::Always, tbl::Users::Utilisateurs},
+    {R::Always, tbl::Users::Bacuprestor},
+    {R::Always, tbl::Users::Cloture},
+    {R::Always, tbl::Users::Inventair},
+    {R::Always, tbl::Users::Newachats},
+    {R::Always, tbl::Users::Achatsvalid},
+    {R::Always, tbl::Users::Newventes},
+    {R::Always, tbl::Users::Ventesvalid},
+    {R::Always, tbl::Users::Newdetails},
+    {R::Always, tbl::Users::Detailsvalid},
+    {R::Always, tbl::Users::Creancedette},
 };
 
 // A row read at sign-in for a command right.
@@ -145,9 +147,9 @@ namespace {
 QStringList lineFieldsOf(EntryValue v)
 {
     switch (v) {
-    case EntryValue::Packages: return {QStringLiteral("COLIS"), QStringLiteral("VRAC")};
-    case EntryValue::Price: return {QStringLiteral("PRIX")};
-    case EntryValue::LineDiscount: return {QStringLiteral("RMS")};
+    case EntryValue::Packages: return {tbl::BonsLig::Colis, tbl::BonsLig::Vrac};
+    case EntryValue::Price: return {tbl::BonsLig::Prix};
+    case EntryValue::LineDiscount: return {tbl::BonsLig::Rms};
     case EntryValue::DocumentDiscount: return {};
     }
     return {};
@@ -156,9 +158,8 @@ QStringList lineFieldsOf(EntryValue v)
 QStringList headerFieldsOf(EntryValue v)
 {
     // "Remise :", "Remise Globale" and the second "Remise Globale", right of the amount with taxes.
-    return v == EntryValue::DocumentDiscount
-               ? QStringList {QStringLiteral("ESC"), QStringLiteral("MONT_ESCOM"), QStringLiteral("ESCTTC")}
-               : QStringList {};
+    return v == EntryValue::DocumentDiscount ? QStringList {tbl::Bons::Esc, tbl::Bons::MontEscom, tbl::Bons::Escttc}
+                                             : QStringList {};
 }
 
 // The values a right may lock on a side, in the order of their columns.

@@ -101,6 +101,16 @@ struct Expression::Node {
             b->reset();
     }
 
+    void collect(std::vector<std::pair<QString, QString>> &out) const
+    {
+        if (kind == Field)
+            out.emplace_back(dataset, field);
+        if (a)
+            a->collect(out);
+        if (b)
+            b->collect(out);
+    }
+
     bool aggregate() const { return kind == Sum || kind == Count || (a && a->aggregate()) || (b && b->aggregate()); }
 };
 
@@ -257,6 +267,14 @@ Expression Expression::parse(const QString &text)
 }
 
 bool Expression::hasAggregate() const { return root_ && root_->aggregate(); }
+
+std::vector<std::pair<QString, QString>> Expression::fields() const
+{
+    std::vector<std::pair<QString, QString>> out;
+    if (root_)
+        root_->collect(out);
+    return out;
+}
 
 db::Value Expression::evaluate(const Scope &scope) const
 {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace gc::report {
 
@@ -36,6 +38,8 @@ public:
     bool isEmpty() const { return !root_; }
     const QString &text() const { return text_; }
     bool hasAggregate() const;
+    // The fields it reads, as written: (dataset, field), the dataset empty for a bare field.
+    std::vector<std::pair<QString, QString>> fields() const;
 
     db::Value evaluate(const Scope &scope) const;
     void accumulate(const Scope &scope);

@@ -285,7 +285,20 @@ void ExprText::print(PrintContext &ctx, QPointF offset)
     alignment = saved;
 }
 
-void ExprText::prepare(Report &) { expr_.reset(); }
+void ExprText::prepare(Report &report)
+{
+    expr_.reset();
+    // A field its data lacks would print empty without a word: a misspelt name stops the report.
+    const Expression::Scope scope = scopeFor(report, master);
+    for (const auto &[dataset, field] : expr_.fields()) {
+        const ReportData *data = dataset.isEmpty() ? scope.fallback : scope.find(dataset);
+        if (data && data->fieldsFixed() && !data->hasField(field))
+            throw ReportError(
+                QStringLiteral("Rapport « %1 » : l'expression « %2 » (%3) lit le champ %4, "
+                               "que les données %5 n'ont pas.")
+                    .arg(report.title.isEmpty() ? report.name : report.title, expr_.text(), name, field, data->name()));
+    }
+}
 
 void ExprText::accumulate(Report &report) { expr_.accumulate(scopeFor(report, master)); }
 

@@ -1,5 +1,7 @@
 #include "platform/report/reportdata.h"
 
+#include "platform/report/pagesetup.h"
+
 #include <algorithm>
 
 namespace gc::report {
@@ -8,7 +10,33 @@ MemoryData::MemoryData(QString name, QStringList fields)
     : name_(std::move(name)), fields_(std::move(fields)), labels_(fields_)
 { }
 
-void MemoryData::addRow(std::vector<db::Value> row)
+void MemoryData::addRow(const std::vector<FieldValue> &row)
+{
+    std::vector<db::Value> values(fields_.size());
+    std::vector<bool> given(fields_.size(), false);
+    for (const FieldValue &v : row) {
+        const int c = column(v.field);
+        if (c < 0)
+            throw ReportError(QStringLiteral("Les données %1 n'ont pas de champ %2 (champs : %3).")
+                                  .arg(name_, v.field, fields_.join(QStringLiteral(", "))));
+        if (given[c])
+            throw ReportError(QStringLiteral("Le champ %1 des données %2 est donné deux fois dans une ligne.")
+                                  .arg(fields_[c], name_));
+        given[c] = true;
+        values[c] = v.value;
+    }
+    QStringList missing;
+    for (int c = 0; c < fields_.size(); ++c)
+        if (!given[c])
+            missing << fields_[c];
+    if (!missing.isEmpty())
+        throw ReportError(QStringLiteral("Une ligne des données %1 ne donne pas le champ %2.")
+                              .arg(name_, missing.join(QStringLiteral(", "))));
+    rows_.push_back(std::move(values));
+    selected_ = false;
+}
+
+void MemoryData::addValues(std::vector<db::Value> row)
 {
     row.resize(fields_.size());
     rows_.push_back(std::move(row));

@@ -7,6 +7,8 @@
 //   - value(field): the current row's value; once the cursor has walked past the end, the last
 //     row's (the cursor stays on it, as a dataset's does, so footers and summaries printed after
 //     the walk still show the last document); null on an unknown field or when there is no row;
+//   - fieldsFixed(): whether hasField() is known before the data is read (rows built in memory):
+//     an expression naming a field such data lacks is then refused when the report is prepared;
 //   - displayLabel(field) / displayText(field): the caption and the shown text of a field;
 //   - name(): the dataset's name, which expressions use in "Dataset.Field" (case-insensitive).
 // Master-detail: a detail's first() re-reads the rows that belong to its master's current row.
@@ -31,10 +33,17 @@ public:
     virtual int recordCount() const = 0;
 
     virtual bool hasField(const QString &field) const = 0;
+    virtual bool fieldsFixed() const { return false; }
     virtual db::Value value(const QString &field) const = 0;
     // Defaults: the field name, and the value in its general text form.
     virtual QString displayLabel(const QString &field) const { return field; }
     virtual QString displayText(const QString &field) const { return value(field).toString(); }
+};
+
+// One value of a row, named by the field it goes in.
+struct FieldValue {
+    QString field;
+    db::Value value;
 };
 
 // Rows held in memory. Field names are matched case-insensitively.
@@ -44,7 +53,13 @@ class MemoryData : public ReportData {
 public:
     MemoryData(QString name, QStringList fields);
 
-    void addRow(std::vector<db::Value> row);
+    // A row given field by field, in any order: every field of the data once. A field the data
+    // lacks, or one given twice or left out, throws ReportError naming it and the data: a misspelt
+    // or forgotten name stops the report rather than printing an empty or a misplaced cell.
+    void addRow(const std::vector<FieldValue> &row);
+    // A row of values in the order of the fields (at most as many; the missing ones null), for
+    // the engine's own tests: a report keys its rows with addRow().
+    void addValues(std::vector<db::Value> row);
     void setDisplayLabel(const QString &field, const QString &label);
     void setMaster(const ReportData *master, QString masterField, QString detailField);
 
@@ -54,6 +69,7 @@ public:
     bool eof() const override;
     int recordCount() const override;
     bool hasField(const QString &field) const override;
+    bool fieldsFixed() const override { return true; }
     db::Value value(const QString &field) const override;
     QString displayLabel(const QString &field) const override;
 

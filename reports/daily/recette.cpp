@@ -640,7 +640,13 @@ void TRecetteE1::openPerUser(const QDate &from, const QDate &to)
         const Value taux = total > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / total * 100)) : Value();
         const Value taux1 =
             achat > Money() ? Value(Money::fromLongDouble(marge.toLongDouble() / achat.toLongDouble() * 100)) : Value();
-        users_->addRow({id, name, m("VENTE"), achat, marge, taux, taux1});
+        users_->addRow({{tbl::Bons::UserId, id},
+                        {QStringLiteral("USER_NAME"), name},
+                        {QStringLiteral("VENTE"), m("VENTE")},
+                        {QStringLiteral("ACHAT"), achat},
+                        {QStringLiteral("MARGE"), marge},
+                        {QStringLiteral("TAUX"), taux},
+                        {QStringLiteral("Taux1"), taux1}});
     }
     users_->first();
 }

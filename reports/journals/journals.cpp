@@ -194,16 +194,17 @@ void TJour1::computeTotals(Dataset &documents)
     modes_ = std::make_unique<gc::report::MemoryData>(
         QStringLiteral("Query1"), QStringList {QStringLiteral("REG_ID"), QStringLiteral("LIBELET")} + amounts);
     for (const auto &[id, row] : byMode) {
-        std::vector<gc::db::Value> values {gc::db::Value(id), gc::db::Value(row.first)};
-        for (const gc::Money &m : row.second)
-            values.emplace_back(m);
-        modes_->addRow(std::move(values));
+        std::vector<gc::report::FieldValue> values {{QStringLiteral("REG_ID"), gc::db::Value(id)},
+                                                    {QStringLiteral("LIBELET"), gc::db::Value(row.first)}};
+        for (int i = 0; i < n; ++i)
+            values.push_back({amounts[i], row.second[i]});
+        modes_->addRow(values);
     }
     grand_ = std::make_unique<gc::report::MemoryData>(QStringLiteral("Query2"), amounts);
-    std::vector<gc::db::Value> values;
-    for (const gc::Money &m : all)
-        values.emplace_back(m);
-    grand_->addRow(std::move(values));
+    std::vector<gc::report::FieldValue> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back({amounts[i], all[i]});
+    grand_->addRow(values);
     grand_->first();
     addRows(*modes_);
     addRows(*grand_);

@@ -113,16 +113,16 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
     rcc.open();
     const QStringList rccFields {QStringLiteral("MONT_TTC_A"), QStringLiteral("MONT_P_A"), QStringLiteral("SLD2_A"),
                                  QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"), QStringLiteral("SLD2_V")};
-    std::vector<Value> rccRow;
+    std::vector<gc::report::FieldValue> rccRow;
     for (const QString &f : rccFields)
-        rccRow.push_back(rcc.fieldByName(f).value().toMoney());
+        rccRow.push_back({f, rcc.fieldByName(f).value().toMoney()});
     // The carried balance in the running balance's direction (claims less debts).
-    const Money carriedA = rccRow[0].toMoney() - rccRow[1].toMoney();
-    const Money carriedV = rccRow[3].toMoney() - rccRow[4].toMoney();
+    const Money carriedA = rccRow[0].value.toMoney() - rccRow[1].value.toMoney();
+    const Money carriedV = rccRow[3].value.toMoney() - rccRow[4].value.toMoney();
     const Money carried = tr == gc::core::PartyRole::Supplier ? carriedA - carriedV : carriedV - carriedA;
-    rccRow.push_back(carriedA);
-    rccRow.push_back(carriedV);
-    rccRow.push_back(carried);
+    rccRow.push_back({QStringLiteral("MONT_IP_A"), carriedA});
+    rccRow.push_back({QStringLiteral("MONT_IP_V"), carriedV});
+    rccRow.push_back({QStringLiteral("SOLDES"), carried});
     rcc_ = std::make_unique<MemoryData>(
         QStringLiteral("RCC"),
         rccFields + QStringList {QStringLiteral("MONT_IP_A"), QStringLiteral("MONT_IP_V"), QStringLiteral("SOLDES")});
@@ -152,7 +152,13 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
                                                      QStringLiteral("MONT_TTC_V"), QStringLiteral("MONT_P_V"),
                                                      QStringLiteral("DETTE"), QStringLiteral("CREANCE"),
                                                      QStringLiteral("SOLDES")});
-    rtt_->addRow({ttcA, pA, ttcV, pV, dette, creance, balance.isZero() ? Value() : Value(balance)});
+    rtt_->addRow({{QStringLiteral("MONT_TTC_A"), ttcA},
+                  {QStringLiteral("MONT_P_A"), pA},
+                  {QStringLiteral("MONT_TTC_V"), ttcV},
+                  {QStringLiteral("MONT_P_V"), pV},
+                  {QStringLiteral("DETTE"), dette},
+                  {QStringLiteral("CREANCE"), creance},
+                  {QStringLiteral("SOLDES"), balance.isZero() ? Value() : Value(balance)}});
 
     // The rows, each on its side; a side's marks (hatched boxes, stroke, hidden cells) follow its own cells.
     rows_ = std::make_unique<MemoryData>(
@@ -175,13 +181,16 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
         const bool mode5 =
             gc::core::fromCode<gc::core::PaymentMode>(at(tbl::Bons::RegId).toInt()) == gc::core::PaymentMode::Deposit;
         const QTime time = at(tbl::Bons::Heure).toTime();
-        std::vector<Value> r {at(tbl::Bons::BonDate),
-                              time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value(), at("N_FACT"),
-                              at("MODE_REG")};
+        std::vector<gc::report::FieldValue> r {
+            {QStringLiteral("BON_DATE"), at(tbl::Bons::BonDate)},
+            {QStringLiteral("HEURE"), time.isValid() ? Value(time.toString(QStringLiteral("hh:mm"))) : Value()},
+            {QStringLiteral("N_FACT"), at("N_FACT")},
+            {QStringLiteral("MODE_REG"), at("MODE_REG")}};
         bool marks[2][2] = {{false, false}, {false, false}};
         for (int side = 0; side < 2; ++side) {
             const char *s = side == 0 ? "_A" : "_V";
             auto sideValue = [&](const char *f) { return at(QByteArray(QByteArray(f) + s).constData()); };
+            auto sideField = [&](const char *f) -> QString { return QString::fromLatin1(f) + QLatin1String(s); };
             const bool own = purchase == (side == 0);
             const Value sld2 = sideValue("SLD2");
             const bool hatched = own && sld2.isNull() && mode5;
@@ -190,22 +199,23 @@ void TRegsCLFR1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &f
             marks[side][1] = stroke;
             if (!sld2.isNull())
                 (side == 0 ? sumSld2A : sumSld2V) += sld2.toMoney();
-            r.push_back(hatched ? Value() : sideValue("MONT_TTC"));
-            r.push_back(sideValue("MONT_P"));
-            r.push_back(hatched || stroke ? Value() : sld2);
-            r.push_back(sideValue("ECHEANCE2"));
-            r.push_back(sideValue("EC"));
+            r.push_back({sideField("MONT_TTC"), hatched ? Value() : sideValue("MONT_TTC")});
+            r.push_back({sideField("MONT_P"), sideValue("MONT_P")});
+            r.push_back({sideField("SLD2"), hatched || stroke ? Value() : sld2});
+            r.push_back({sideField("ECHEANCE2"), sideValue("ECHEANCE2")});
+            r.push_back({sideField("EC"), sideValue("EC")});
         }
-        r.push_back(at("SOLDES"));
-        r.push_back(at(tbl::Bons::Av));
-        r.push_back(at(tbl::Bons::Sld));
-        for (auto &m : marks) {
-            r.push_back(m[0] ? 1 : 0);
-            r.push_back(m[1] ? 1 : 0);
+        r.push_back({QStringLiteral("SOLDES"), at("SOLDES")});
+        r.push_back({QStringLiteral("AV"), at(tbl::Bons::Av)});
+        r.push_back({QStringLiteral("SLD"), at(tbl::Bons::Sld)});
+        for (int side = 0; side < 2; ++side) {
+            const QLatin1String sx(side == 0 ? "_A" : "_V");
+            r.push_back({QStringLiteral("HACHURE") + sx, marks[side][0] ? 1 : 0});
+            r.push_back({QStringLiteral("TRAIT") + sx, marks[side][1] ? 1 : 0});
         }
         // Another user's sale is counted in the balances but not listed.
         if (listed(privacy, st, i))
-            rows_->addRow(std::move(r));
+            rows_->addRow(r);
         lastSoldes = at("SOLDES");
     }
     addRows(*rows_);
@@ -399,8 +409,15 @@ void TEtatTR1::open(const QDate &from, const QDate &to)
         if (!listed(privacy, st, i))
             continue;
         auto at = [&](const char *f) { return rowValue(st, i, f); };
-        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque), at("MONT_HT"),
-                       at(tbl::Bons::MontTva), at("MONT_TTC"), at(tbl::Bons::Timbre), at(tbl::Bons::Av)});
+        rows_->addRow({{QStringLiteral("BON_DATE"), at(tbl::Bons::BonDate)},
+                       {QStringLiteral("N_FACT"), at("N_FACT")},
+                       {QStringLiteral("MODE_REG"), at("MODE_REG")},
+                       {QStringLiteral("N_CHEQUE"), at(tbl::Bons::NCheque)},
+                       {QStringLiteral("MONT_HT"), at("MONT_HT")},
+                       {QStringLiteral("MONT_TVA"), at(tbl::Bons::MontTva)},
+                       {QStringLiteral("MONT_TTC"), at("MONT_TTC")},
+                       {QStringLiteral("TIMBRE"), at(tbl::Bons::Timbre)},
+                       {QStringLiteral("AV"), at(tbl::Bons::Av)}});
     }
     addRows(*rows_);
 
@@ -491,8 +508,17 @@ void TEFiche1::open(const QDate &from, const QDate &to)
         auto at = [&](const char *f) { return rowValue(st, i, f); };
         paid += at(tbl::Bons::MontP).toMoney();
         invoiced += at("MONT_FACT").toMoney();
-        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque), at("MONT_TTC"),
-                       at(tbl::Bons::MontP), at("MONT_FACT"), paid, invoiced, at("SOLDES"), at(tbl::Bons::Av)});
+        rows_->addRow({{QStringLiteral("BON_DATE"), at(tbl::Bons::BonDate)},
+                       {QStringLiteral("N_FACT"), at("N_FACT")},
+                       {QStringLiteral("MODE_REG"), at("MODE_REG")},
+                       {QStringLiteral("N_CHEQUE"), at(tbl::Bons::NCheque)},
+                       {QStringLiteral("MONT_TTC"), at("MONT_TTC")},
+                       {QStringLiteral("MONT_P"), at(tbl::Bons::MontP)},
+                       {QStringLiteral("MONT_FACT"), at("MONT_FACT")},
+                       {QStringLiteral("SUM_P"), paid},
+                       {QStringLiteral("SUM_FACT"), invoiced},
+                       {QStringLiteral("SOLDES"), at("SOLDES")},
+                       {QStringLiteral("AV"), at(tbl::Bons::Av)}});
     }
     addRows(*rows_);
     lines_ = std::make_unique<MemoryData>(
@@ -514,9 +540,15 @@ void TEFiche1::open(const QDate &from, const QDate &to)
                 const Value x = at(f);
                 return x.isNull() ? x : Value(x.toMoney().roundedHalfUp(2));
             };
-            lines_->addRow({at(tbl::Bons::BonDate), num, at("DESIGN"), at("QUANTITE"), at(tbl::BonsLig::Prix),
-                            at(tbl::Bons::Av), cents("Mont_TTC_A"), cents("Mont_TTC_V"),
-                            num.toString() != kept.toString() ? 1 : 0});
+            lines_->addRow({{QStringLiteral("BON_DATE"), at(tbl::Bons::BonDate)},
+                            {QStringLiteral("BON_NUM"), num},
+                            {QStringLiteral("DESIGN"), at("DESIGN")},
+                            {QStringLiteral("QUANTITE"), at("QUANTITE")},
+                            {QStringLiteral("PRIX"), at(tbl::BonsLig::Prix)},
+                            {QStringLiteral("AV"), at(tbl::Bons::Av)},
+                            {QStringLiteral("Mont_TTC_A"), cents("Mont_TTC_A")},
+                            {QStringLiteral("Mont_TTC_V"), cents("Mont_TTC_V")},
+                            {QStringLiteral("REGLE"), num.toString() != kept.toString() ? 1 : 0}});
             kept = num;
         }
     }

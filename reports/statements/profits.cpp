@@ -170,7 +170,13 @@ void TEtat601::open(const QDate &from, const QDate &to)
         const Money marge = vente - achat;
         const Value taux =
             totalMargin_ > 0 ? Value(Money::fromLongDouble(marge.toLongDouble() / totalMargin_ * 100)) : Value();
-        to.addRow({societe, adresse, vente, achat, marge, taux, rate(marge, achat)});
+        to.addRow({{QStringLiteral("SOCIETE"), societe},
+                   {QStringLiteral("ADRESSE"), adresse},
+                   {QStringLiteral("VENTE"), vente},
+                   {QStringLiteral("ACHAT"), achat},
+                   {QStringLiteral("MARGE"), marge},
+                   {QStringLiteral("TAUX"), taux},
+                   {QStringLiteral("Taux1"), rate(marge, achat)}});
     };
     for (ETAT2.first(); !ETAT2.eof(); ETAT2.next())
         add(*rows_, ETAT2.fieldByName(tbl::Tiers::Societe).value(), ETAT2.fieldByName(tbl::Tiers::Adresse).value(),
@@ -258,18 +264,29 @@ void TEtatCons1::open(const QDate &from, const QDate &to, bool oneCustomer)
     openForPeriod(ETAT, from, to);
     for (ETAT.first(); !ETAT.eof(); ETAT.next()) {
         const Money v = money(ETAT, "VENTE"), a = money(ETAT, "ACHAT");
-        rows_->addRow({ETAT.fieldByName(tbl::Bons::BonNum).value(), ETAT.fieldByName(tbl::Bons::BonDate).value(),
-                       ETAT.fieldByName(tbl::Tiers::TiereId).value(), ETAT.fieldByName(tbl::Tiers::Societe).value(), v,
-                       a, v - a,
-                       a.isZero() ? Value(Money::fromInt(100))
-                                  : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))});
+        rows_->addRow({{QStringLiteral("BON_NUM"), ETAT.fieldByName(tbl::Bons::BonNum).value()},
+                       {QStringLiteral("BON_DATE"), ETAT.fieldByName(tbl::Bons::BonDate).value()},
+                       {QStringLiteral("TIERE_ID"), ETAT.fieldByName(tbl::Tiers::TiereId).value()},
+                       {QStringLiteral("SOCIETE"), ETAT.fieldByName(tbl::Tiers::Societe).value()},
+                       {QStringLiteral("VENTE"), v},
+                       {QStringLiteral("ACHAT"), a},
+                       {QStringLiteral("MARGE"), v - a},
+                       {QStringLiteral("TAUX"),
+                        a.isZero() ? Value(Money::fromInt(100))
+                                   : Value(Money::fromLongDouble((v - a).toLongDouble() / a.toLongDouble() * 100))}});
     }
     rows_->first();
     if (!oneCustomer) {
         openForPeriod(ETATD, from, to);
         const Money v = money(ETATD, "VENTE"), a = money(ETATD, "ACHAT");
-        other_->addRow({Value(), Value(), Value(), Value(), ETATD.fieldByName(QStringLiteral("VENTE")).value(),
-                        ETATD.fieldByName(QStringLiteral("ACHAT")).value(), v - a, Value()});
+        other_->addRow({{QStringLiteral("BON_NUM"), Value()},
+                        {QStringLiteral("BON_DATE"), Value()},
+                        {QStringLiteral("TIERE_ID"), Value()},
+                        {QStringLiteral("SOCIETE"), Value()},
+                        {QStringLiteral("VENTE"), ETATD.fieldByName(QStringLiteral("VENTE")).value()},
+                        {QStringLiteral("ACHAT"), ETATD.fieldByName(QStringLiteral("ACHAT")).value()},
+                        {QStringLiteral("MARGE"), v - a},
+                        {QStringLiteral("TAUX"), Value()}});
         other_->first();
     }
 }

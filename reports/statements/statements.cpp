@@ -104,8 +104,17 @@ void TCliDT1::open(const QDate &date, Debtors which)
                              : tr == PartyRole::Customer ? QStringLiteral(" C ")
                              : tr == PartyRole::Both     ? QStringLiteral("C/F")
                                                          : QString();
-        rows_->addRow({val(tbl::Tiers::TiereId), code(tr), val(tbl::Tiers::Societe), val(tbl::Tiers::Adresse), dette,
-                       creance, soldes00, soldes, soldeDette, soldeCreance, role});
+        rows_->addRow({{QStringLiteral("TIERE_ID"), val(tbl::Tiers::TiereId)},
+                       {QStringLiteral("TR"), code(tr)},
+                       {QStringLiteral("SOCIETE"), val(tbl::Tiers::Societe)},
+                       {QStringLiteral("ADRESSE"), val(tbl::Tiers::Adresse)},
+                       {QStringLiteral("DETTE"), dette},
+                       {QStringLiteral("CREANCE"), creance},
+                       {QStringLiteral("SOLDES00"), soldes00},
+                       {QStringLiteral("SOLDES"), soldes},
+                       {QStringLiteral("SOLDEDETTE"), soldeDette},
+                       {QStringLiteral("SOLDECREANCE"), soldeCreance},
+                       {QStringLiteral("TP"), role}});
     }
     q.close();
 
@@ -255,7 +264,11 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
                                         QStringList {QStringLiteral("MONT_TTC"), QStringLiteral("MONT_P"),
                                                      QStringLiteral("MONT_IP"), QStringLiteral("SLD"),
                                                      QStringLiteral("MONT_P02")});
-    rcc_->addRow({openTtc, openP, openTtc - openP, openSld, rcc.fieldByName(QStringLiteral("MONT_P02")).value()});
+    rcc_->addRow({{QStringLiteral("MONT_TTC"), openTtc},
+                  {QStringLiteral("MONT_P"), openP},
+                  {QStringLiteral("MONT_IP"), openTtc - openP},
+                  {QStringLiteral("SLD"), openSld},
+                  {QStringLiteral("MONT_P02"), rcc.fieldByName(QStringLiteral("MONT_P02")).value()}});
     rcc.close();
 
     // Totals up to today.
@@ -282,12 +295,17 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
                      QStringLiteral("SUB_TOTAL1"), QStringLiteral("SUB_TOTAL2"), QStringLiteral("SUB_TOTAL3"),
                      QStringLiteral("MONT_HT2"), QStringLiteral("MONT_P2"), QStringLiteral("SUB_LABEL1"),
                      QStringLiteral("SUB_LABEL2"), QStringLiteral("SUB_LABEL3")});
-    rtt_->addRow({rtt.fieldByName(QStringLiteral("MONT_TTC")).value(),
-                  rtt.fieldByName(QStringLiteral("MONT_P")).value(), balance.isZero() ? Value() : Value(balance), sub1,
-                  sub2, sub3, sub2, sumOf("MONT_P2"),
-                  sub1.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Parapharm :"),
-                  sub2.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Lait++ :"),
-                  sub3.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Cash :")});
+    rtt_->addRow({{QStringLiteral("MONT_TTC"), rtt.fieldByName(QStringLiteral("MONT_TTC")).value()},
+                  {QStringLiteral("MONT_P"), rtt.fieldByName(QStringLiteral("MONT_P")).value()},
+                  {QStringLiteral("SOLDES"), balance.isZero() ? Value() : Value(balance)},
+                  {QStringLiteral("SUB_TOTAL1"), sub1},
+                  {QStringLiteral("SUB_TOTAL2"), sub2},
+                  {QStringLiteral("SUB_TOTAL3"), sub3},
+                  {QStringLiteral("MONT_HT2"), sub2},
+                  {QStringLiteral("MONT_P2"), sumOf("MONT_P2")},
+                  {QStringLiteral("SUB_LABEL1"), sub1.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Parapharm :")},
+                  {QStringLiteral("SUB_LABEL2"), sub2.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Lait++ :")},
+                  {QStringLiteral("SUB_LABEL3"), sub3.isZero() ? QString() : QStringLiteral("SOUS-TOTAL Cash :")}});
     const gc::Money rttTtc = sumOf("MONT_TTC"), rttP = sumOf("MONT_P"), rttP2 = sumOf("MONT_P2");
     rtt.close();
     // Special sub-total mode: the party has "Lait++" amounts up to today.
@@ -323,10 +341,22 @@ void TRegs1::open(std::int64_t party, gc::core::PartyRole tr, const QDate &from,
         if (!sld2.isNull())
             running += sld2.toMoney();
         const Value echu = hatched || stroke ? Value() : Value(running);
-        rows_->addRow({at(tbl::Bons::BonDate), at("N_FACT"), at("MODE_REG"), at(tbl::Bons::NCheque),
-                       hatched ? Value() : at("MONT_TTC"), at(tbl::Bons::MontP), at("SOLDES"), at("ECHEANCE2"),
-                       at("EC"), echu, at(tbl::Bons::Av), hatched ? 1 : 0, stroke ? 1 : 0, at(tbl::Bons::Sld),
-                       st.findField(tbl::Bons::SubTotal2) ? at(tbl::Bons::SubTotal2) : Value()});
+        rows_->addRow(
+            {{QStringLiteral("BON_DATE"), at(tbl::Bons::BonDate)},
+             {QStringLiteral("N_FACT"), at("N_FACT")},
+             {QStringLiteral("MODE_REG"), at("MODE_REG")},
+             {QStringLiteral("N_CHEQUE"), at(tbl::Bons::NCheque)},
+             {QStringLiteral("MONT_TTC"), hatched ? Value() : at("MONT_TTC")},
+             {QStringLiteral("MONT_P"), at(tbl::Bons::MontP)},
+             {QStringLiteral("SOLDES"), at("SOLDES")},
+             {QStringLiteral("ECHEANCE2"), at("ECHEANCE2")},
+             {QStringLiteral("EC"), at("EC")},
+             {QStringLiteral("ECHU"), echu},
+             {QStringLiteral("AV"), at(tbl::Bons::Av)},
+             {QStringLiteral("HACHURE"), hatched ? 1 : 0},
+             {QStringLiteral("TRAIT"), stroke ? 1 : 0},
+             {QStringLiteral("SLD"), at(tbl::Bons::Sld)},
+             {QStringLiteral("SUB_TOTAL2"), st.findField(tbl::Bons::SubTotal2) ? at(tbl::Bons::SubTotal2) : Value()}});
     }
     addRows(*rows_);
     addRows(*rcc_);

@@ -46,10 +46,15 @@ void TTRF21::prepare(const OfferChoice &c)
         const Money stock = v(tbl::Articles::Stock).toMoney();
         if (c.inStockOnly && stock <= Money())
             continue;
-        articles_->addRow({v(tbl::Articles::ArtId), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt()),
-                           v(tbl::Articles::Design), v(tbl::Articles::Qpc), v(tbl::Articles::Ddp),
-                           v(tbl::Articles::Ppa), c.noPrice ? Value() : v("PRIX"),
-                           stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())});
+        articles_->addRow(
+            {{tbl::Articles::ArtId, v(tbl::Articles::ArtId)},
+             {QStringLiteral("GRP_ID"), v("GRP_ID").isNull() ? Value() : Value(v("GRP_ID").toInt())},
+             {tbl::Articles::Design, v(tbl::Articles::Design)},
+             {tbl::Articles::Qpc, v(tbl::Articles::Qpc)},
+             {tbl::Articles::Ddp, v(tbl::Articles::Ddp)},
+             {tbl::Articles::Ppa, v(tbl::Articles::Ppa)},
+             {QStringLiteral("PRIX"), c.noPrice ? Value() : v("PRIX")},
+             {QStringLiteral("DISP"), stock <= Money() ? Value(QStringLiteral("ND")) : Value(QString())}});
     }
     q.close();
     addRows(*articles_);
@@ -68,7 +73,8 @@ void TTRF21::prepare(const OfferChoice &c)
             const bool wanted = !one || (c.family == -1 ? first : id == c.family);
             first = false;
             if (wanted)
-                groups_->addRow({Value(id), g.fieldByName(QStringLiteral("NOM")).value()});
+                groups_->addRow({{QStringLiteral("GRP_ID"), Value(id)},
+                                 {QStringLiteral("NOM"), g.fieldByName(QStringLiteral("NOM")).value()}});
         }
         g.close();
         articles_->setMaster(groups_.get(), QStringLiteral("GRP_ID"), QStringLiteral("GRP_ID"));

@@ -380,7 +380,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
                                              : nullptr;
 
     struct Row {
-        std::vector<Value> values;
+        std::vector<gc::report::FieldValue> values;
         QString design, refer;
         Money stock;
     };
@@ -407,17 +407,17 @@ bool InventoryForm::prepare(const InventoryChoice &c)
         r.design = v(q, tbl::Articles::Design).toString();
         r.refer = v(q, tbl::Articles::Refer).toString();
         r.stock = stock;
-        r.values = {id,
-                    group.isNull() ? Value() : Value(group.toInt()),
-                    r.design,
-                    r.refer,
-                    code,
-                    v(q, tbl::Articles::Unit),
-                    v(q, tbl::Articles::Ddp),
-                    stock,
-                    pack,
-                    price,
-                    stock * price};
+        r.values = {{tbl::Articles::ArtId, id},
+                    {QStringLiteral("GRP_ID"), group.isNull() ? Value() : Value(group.toInt())},
+                    {tbl::Articles::Design, r.design},
+                    {tbl::Articles::Refer, r.refer},
+                    {QStringLiteral("CODE"), code},
+                    {tbl::Articles::Unit, v(q, tbl::Articles::Unit)},
+                    {tbl::Articles::Ddp, v(q, tbl::Articles::Ddp)},
+                    {QStringLiteral("STOCK"), stock},
+                    {QStringLiteral("CARTON"), pack},
+                    {QStringLiteral("PRIX"), price},
+                    {QStringLiteral("VALEUR"), stock * price}};
         if (groupColumn)
             usedGroups.insert(group.toInt());
         rows.push_back(std::move(r));
@@ -436,7 +436,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
                      QStringLiteral("CODE"), tbl::Articles::Unit, tbl::Articles::Ddp, QStringLiteral("STOCK"),
                      QStringLiteral("CARTON"), QStringLiteral("PRIX"), QStringLiteral("VALEUR")});
     for (Row &r : rows)
-        articles_->addRow(std::move(r.values));
+        articles_->addRow(r.values);
 
     groups_ = std::make_unique<MemoryData>(QStringLiteral("GROUPES"),
                                            QStringList {QStringLiteral("GRP_ID"), QStringLiteral("NOM")});
@@ -450,7 +450,7 @@ bool InventoryForm::prepare(const InventoryChoice &c)
             const std::int64_t id = v(g, "GRP_ID").toInt();
             if (c.group != 3 && c.family != -1 && id != c.family)
                 continue;
-            groups_->addRow({Value(id), v(g, "NOM")});
+            groups_->addRow({{QStringLiteral("GRP_ID"), Value(id)}, {QStringLiteral("NOM"), v(g, "NOM")}});
         }
         g.close();
         articles_->setMaster(groups_.get(), QStringLiteral("GRP_ID"), QStringLiteral("GRP_ID"));
@@ -483,7 +483,9 @@ void TInv21::prepareCountSheet()
     articles_ = std::make_unique<MemoryData>(
         QStringLiteral("ARTICLES"), QStringList {tbl::Articles::ArtId, tbl::Articles::Design, tbl::Articles::Ddp});
     for (q.first(); !q.eof(); q.next())
-        articles_->addRow({v(q, tbl::Articles::ArtId), v(q, tbl::Articles::Design), v(q, tbl::Articles::Ddp)});
+        articles_->addRow({{tbl::Articles::ArtId, v(q, tbl::Articles::ArtId)},
+                           {tbl::Articles::Design, v(q, tbl::Articles::Design)},
+                           {tbl::Articles::Ddp, v(q, tbl::Articles::Ddp)}});
     q.close();
     addRows(*articles_);
 
@@ -656,9 +658,17 @@ void TInv41::open(const QDate &from, const QDate &to)
         const Money qInit = stockInv + m(q, "QA_INV") - m(q, "QV_INV");
         const Money vInit = opening + m(q, "VA_INV") - m(q, "VV_INV");
         const Money vInit2 = opening + m(q, "VA_INV2") - m(q, "VV_INV2");
-        rows_->addRow({v(q, tbl::Articles::Refer), v(q, tbl::Articles::Design), qInit, vInit, v(q, "Q_ACH"),
-                       v(q, "V_ACH"), v(q, "Q_VEN"), v(q, "V_VEN"), m(q, "Q_VEN") * m(q, tbl::Articles::Pmpa),
-                       qInit + m(q, "Q_ACH") - m(q, "Q_VEN"), vInit2});
+        rows_->addRow({{tbl::Articles::Refer, v(q, tbl::Articles::Refer)},
+                       {tbl::Articles::Design, v(q, tbl::Articles::Design)},
+                       {QStringLiteral("Q_INIT"), qInit},
+                       {QStringLiteral("V_INIT"), vInit},
+                       {QStringLiteral("Q_ACH"), v(q, "Q_ACH")},
+                       {QStringLiteral("V_ACH"), v(q, "V_ACH")},
+                       {QStringLiteral("Q_VEN"), v(q, "Q_VEN")},
+                       {QStringLiteral("V_VEN"), v(q, "V_VEN")},
+                       {QStringLiteral("VV_PMPA"), m(q, "Q_VEN") * m(q, tbl::Articles::Pmpa)},
+                       {QStringLiteral("Q_FIN"), qInit + m(q, "Q_ACH") - m(q, "Q_VEN")},
+                       {QStringLiteral("V_INIT2"), vInit2}});
     }
     q.close();
     addRows(*rows_);
@@ -767,9 +777,18 @@ void TInv31::open()
     for (q.first(); !q.eof(); q.next()) {
         const auto found = bySupplier.find(v(q, tbl::Tiers::TiereId).toInt());
         const std::vector<Value> &s = found == bySupplier.end() ? none : found->second;
-        rows_->addRow({v(q, tbl::Tiers::Societe), v(q, tbl::Tiers::Adresse), v(q, "MONT_P"), s[0], s[1],
-                       s[0].toMoney() - s[1].toMoney(), s[2], s[3], s[2].toMoney() - s[3].toMoney(), s[4], s[5],
-                       s[4].toMoney() - s[5].toMoney()});
+        rows_->addRow({{tbl::Tiers::Societe, v(q, tbl::Tiers::Societe)},
+                       {tbl::Tiers::Adresse, v(q, tbl::Tiers::Adresse)},
+                       {QStringLiteral("MONT_P"), v(q, "MONT_P")},
+                       {QStringLiteral("ACHATS"), s[0]},
+                       {QStringLiteral("VENTES"), s[1]},
+                       {QStringLiteral("RESTE"), s[0].toMoney() - s[1].toMoney()},
+                       {QStringLiteral("A_ACHATS"), s[2]},
+                       {QStringLiteral("A_VENTES"), s[3]},
+                       {QStringLiteral("A_RESTE"), s[2].toMoney() - s[3].toMoney()},
+                       {QStringLiteral("V_ACHATS"), s[4]},
+                       {QStringLiteral("V_VENTES"), s[5]},
+                       {QStringLiteral("V_RESTE"), s[4].toMoney() - s[5].toMoney()}});
     }
     q.close();
     addRows(*rows_);
@@ -856,9 +875,11 @@ void TJ_Prod1::openSales(const QDate &from, const QDate &to)
         QStringLiteral("JART"), QStringList {tbl::Articles::Design, QStringLiteral("QUANTITE"), tbl::Articles::Qpc,
                                              QStringLiteral("CARTON"), QStringLiteral("VALEURE")});
     for (q.first(); !q.eof(); q.next())
-        jart_->addRow({v(q, tbl::Articles::Design), v(q, "QUANTITE"), v(q, tbl::Articles::Qpc),
-                       packInitial(m(q, "QUANTITE"), m(q, tbl::Articles::Qpc)),
-                       administrator_ ? cents(v(q, "VALEURE")) : Value()});
+        jart_->addRow({{tbl::Articles::Design, v(q, tbl::Articles::Design)},
+                       {QStringLiteral("QUANTITE"), v(q, "QUANTITE")},
+                       {tbl::Articles::Qpc, v(q, tbl::Articles::Qpc)},
+                       {QStringLiteral("CARTON"), packInitial(m(q, "QUANTITE"), m(q, tbl::Articles::Qpc))},
+                       {QStringLiteral("VALEURE"), administrator_ ? cents(v(q, "VALEURE")) : Value()}});
     q.close();
     addRows(*jart_);
     ListSpec s;
@@ -926,12 +947,12 @@ void TJ_Prod1::openMovements(const QDate &from, const QDate &to)
     // The stock values are hidden from the users who do not see the sales values either.
     const auto value = [](const QString &field) { return field.startsWith(QLatin1Char('V')); };
     for (q.first(); !q.eof(); q.next()) {
-        std::vector<Value> row;
+        std::vector<gc::report::FieldValue> row;
         for (const QString &f : fields)
-            row.push_back(!value(f)        ? q.fieldByName(f).value()
-                          : administrator_ ? cents(q.fieldByName(f).value())
-                                           : Value());
-        jart2_->addRow(std::move(row));
+            row.push_back({f, !value(f)        ? q.fieldByName(f).value()
+                              : administrator_ ? cents(q.fieldByName(f).value())
+                                               : Value()});
+        jart2_->addRow(row);
     }
     q.close();
     addRows(*jart2_);

@@ -98,10 +98,24 @@ void TListe1::open(const QDate &from, const QDate &to, const QString &orderLine)
         const QString adresse = v(tbl::Tiers::Adresse).toString(), activite = v(tbl::Tiers::Activite).toString();
         const QString adresseActivite =
             activite.isEmpty() ? adresse : adresse + QStringLiteral(" (") + activite + QStringLiteral(")");
-        rows_->addRow({n, n, v(tbl::Tiers::Societe), v(tbl::Tiers::Adresse), v(tbl::Tiers::Activite), adresseActivite,
-                       v("STRUCTURE"), v(tbl::Tiers::Rc), v(tbl::Tiers::Nif), v(tbl::Tiers::Art), v(tbl::Tiers::Nis),
-                       v("MONT_HT"), v("MONT_TVA"), m("MONT_TVA2"), v("MONT_ESCOM"), v("MONT_REMISE"),
-                       v("MONT_HT_BRUT"), v("MONT_TTC")});
+        rows_->addRow({{QStringLiteral("NO"), n},
+                       {QStringLiteral("CODE"), n},
+                       {tbl::Tiers::Societe, v(tbl::Tiers::Societe)},
+                       {tbl::Tiers::Adresse, v(tbl::Tiers::Adresse)},
+                       {tbl::Tiers::Activite, v(tbl::Tiers::Activite)},
+                       {QStringLiteral("ADRESSEACTIVITE"), adresseActivite},
+                       {QStringLiteral("STRUCTURE"), v("STRUCTURE")},
+                       {tbl::Tiers::Rc, v(tbl::Tiers::Rc)},
+                       {tbl::Tiers::Nif, v(tbl::Tiers::Nif)},
+                       {tbl::Tiers::Art, v(tbl::Tiers::Art)},
+                       {tbl::Tiers::Nis, v(tbl::Tiers::Nis)},
+                       {QStringLiteral("MONT_HT"), v("MONT_HT")},
+                       {QStringLiteral("MONT_TVA"), v("MONT_TVA")},
+                       {QStringLiteral("MONT_TVA2"), m("MONT_TVA2")},
+                       {QStringLiteral("MONT_ESCOM"), v("MONT_ESCOM")},
+                       {QStringLiteral("MONT_REMISE"), v("MONT_REMISE")},
+                       {QStringLiteral("MONT_HT_BRUT"), v("MONT_HT_BRUT")},
+                       {QStringLiteral("MONT_TTC"), v("MONT_TTC")}});
         totalHT_ += m("MONT_HT");
         totalTTC_ += m("MONT_TTC");
     }
@@ -272,8 +286,12 @@ void TListe1::openBalances(gc::core::PartyRole tr)
         const gc::Money ecart = s0.toMoney() - s1.toMoney();
         if (ecart.isZero())
             continue; // AC = |SOLDE0 - SOLDE1| > 0 only
-        balances_->addRow({Value(std::int64_t(id)), liste2.fieldByName(tbl::Tiers::Societe).value(),
-                           liste2.fieldByName(tbl::Tiers::Adresse).value(), s0, s1, Value(ecart)});
+        balances_->addRow({{tbl::Tiers::TiereId, Value(std::int64_t(id))},
+                           {tbl::Tiers::Societe, liste2.fieldByName(tbl::Tiers::Societe).value()},
+                           {tbl::Tiers::Adresse, liste2.fieldByName(tbl::Tiers::Adresse).value()},
+                           {QStringLiteral("SOLDE0"), s0},
+                           {QStringLiteral("SOLDE1"), s1},
+                           {QStringLiteral("ECART"), Value(ecart)}});
     }
     balances_->first();
     setLabel(QuickRep2, QStringLiteral("TIT1"),

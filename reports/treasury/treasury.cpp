@@ -86,9 +86,13 @@ gc::report::MemoryData &TEBANQUE1::printedRows(const gc::db::Dataset &list, cons
                             *tp = field(tbl::Bons::Tp), *rg = field(tbl::Bons::Rg);
         auto at = [&list](int i, const gc::db::Field *f) { return f ? list.valueAt(i, *f) : Value(); };
         for (int i = 0; i < list.recordCount(); ++i)
-            rows->addRow({at(i, date),
-                          gc::core::pieceNumber(int(at(i, tp).toInt()), int(at(i, rg).toInt()), at(i, num).toString()),
-                          at(i, soc), at(i, paid), at(i, cheque)});
+            rows->addRow(
+                {{tbl::Bons::BonDate, at(i, date)},
+                 {QStringLiteral("PIECE"),
+                  gc::core::pieceNumber(int(at(i, tp).toInt()), int(at(i, rg).toInt()), at(i, num).toString())},
+                 {QStringLiteral("SOCIETE"), at(i, soc)},
+                 {tbl::Bons::MontP, at(i, paid)},
+                 {tbl::Bons::NCheque, at(i, cheque)}});
     }
     rows->first();
     addRows(*rows);

@@ -585,6 +585,130 @@ protected:
         return leaks;
     }
 
+    // Each entry screen the commands made whose values a right may lock, on a new document of its
+    // kind (onNewDocument()): `drive` gives what went wrong there, given the last document number
+    // before it. Every kind of document a right locks values of has its screen driven.
+    void onEveryNewDocument(const std::function<QStringList(EntryScreen &, LineGrid, std::int64_t)> &drive)
+    {
+        QSet<int> kinds;
+        for (EntryScreen *s : main().findChildren<EntryScreen *>()) {
+            const auto side = gc::documents::rightsSideOf(s->traits().kind);
+            if (!side)
+                continue;
+            SCOPED_TRACE(s->objectName().toStdString());
+            const std::int64_t after = lastDocument(*s);
+            QStringList leaks;
+            onNewDocument(*s, [&] { leaks = drive(*s, *side, after); });
+            EXPECT_EQ(leaks.join(QLatin1Char('\n')), QString());
+            kinds.insert(int(s->traits().kind));
+            prompts->take();
+            prompts->clearUnexpected();
+            modals->clear();
+        }
+        using K = gc::documents::EntryKind;
+        EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote),
+                                     int(K::Counter), int(K::Order), int(K::Quote)}));
+    }
+
+    // Each governed value the user may not write, written straight into the document's line or
+    // header as code behind any screen would (no cell, box or key in between) and posted: what is
+    // stored then still holds the rules' values (storedLeaks()), the store refusing the others.
+    QStringList straightWritesLeaks(EntryScreen &s, LineGrid side, const UserRights &rights, std::int64_t after)
+    {
+        Dataset &l = s.lines();
+        const EntryHooks saved = s.hooks;
+        s.hooks.pickArticle = [&s](const QString &) {
+            return s.data().ARTICLES.locate(QStringLiteral("REFER"), Value(QStringLiteral("H1")));
+        };
+        if (l.isEmpty())
+            makeLine(s);
+        s.hooks = saved;
+        if (l.isEmpty())
+            return {QStringLiteral("the scan made no line")};
+        const auto write = [](Dataset &ds, const QString &field) {
+            gc::db::Field *f = ds.findField(field);
+            if (!f)
+                return;
+            if (!ds.isEditing())
+                ds.edit();
+            // Off every rule: no listed price, no discount of the customer's card, cartons that
+            // are not the quantity's.
+            f->setAsString(QStringLiteral("7.77"));
+            ds.post();
+            if (ds.isEditing())
+                ds.cancel();
+        };
+        for (const QString &f : rights.lockedLineFields(side))
+            write(l, f);
+        for (const QString &f : rights.lockedHeaderFields(side))
+            write(s.header(), f);
+        prompts->take();
+        return storedLeaks(s, side, rights, after);
+    }
+
+    // The screens among `entries` and `articles` on which `lock` takes effect for the signed-in
+    // user, who has it at 0: what it locks is hidden, disabled or read-only there, whatever the
+    // screens note. Each lock of the table says here what it does; one that does not leaves
+    // `unknown` set.
+    static QStringList whereTheLockTakesEffect(gc::core::Lock lock, const UserRights &rights,
+                                               const QList<EntryScreen *> &entries, const QList<Tart_find1 *> &articles,
+                                               QString &unknown)
+    {
+        using gc::core::Lock;
+        QStringList places;
+        const auto onArticles = [&](const std::function<bool(Tart_find1 &)> &locked) {
+            for (Tart_find1 *s : articles)
+                if (locked(*s))
+                    places << s->objectName();
+            return places;
+        };
+        switch (lock) {
+        case Lock::InitialStock: return onArticles([](Tart_find1 &s) { return !s.Panel_INI->isEnabled(); });
+        case Lock::Costs:
+            return onArticles([](Tart_find1 &s) {
+                return s.Panel_INI->isHidden() && s.Panel_PMP->isHidden()
+                       && std::all_of(std::begin(s.MARGE), std::end(s.MARGE),
+                                      [](const gc::ui::DBEdit *m) { return m->isHidden(); });
+            });
+        case Lock::Movements: return onArticles([](Tart_find1 &s) { return !s.SMVM->isEnabled(); });
+        case Lock::Packages:
+        case Lock::Prices:
+            // The values it governs on the screen's side: their grid columns and header boxes
+            // read-only (their store refuses them too: NoDoorStoresAGovernedValue).
+            for (EntryScreen *s : entries) {
+                const auto side = gc::documents::rightsSideOf(s->traits().kind);
+                if (!side)
+                    continue;
+                const std::vector<Lock> locks = UserRights::locksOf(*side);
+                if (std::find(locks.begin(), locks.end(), lock) == locks.end())
+                    continue;
+                int seen = 0, open = 0;
+                for (const QString &f : rights.lockedLineFields(*side)) {
+                    const gc::ui::GridColumn *c = s->LignesGrid->columnByField(f);
+                    if (!c)
+                        continue;
+                    ++seen;
+                    open += !c->readOnly() || s->LignesGrid->canEditCell(c->index());
+                }
+                const QStringList header = rights.lockedHeaderFields(*side);
+                for (gc::ui::DBEdit *box : s->findChildren<gc::ui::DBEdit *>()) {
+                    if (!header.contains(box->link().fieldName()))
+                        continue;
+                    ++seen;
+                    open += !box->isReadOnly();
+                }
+                if (seen > 0 && open == 0)
+                    places << s->objectName();
+            }
+            return places;
+        case Lock::None:
+        case Lock::Count: break;
+        }
+        unknown = QStringLiteral("lock %1 has no effect known to the matrix: say here what it hides or refuses")
+                      .arg(int(lock));
+        return places;
+    }
+
     static QString articleLockBroken(Tart_find1 &s, const UserRights &rights)
     {
         if (s.SMVM->isEnabled() && !rights.movementsEnabled())
@@ -614,19 +738,17 @@ TEST_P(RightsMatrix, NoPathLiftsTheLock)
     ASSERT_NE(rights, UserRights::administrator()) << GetParam();
     runEveryCommand(kNotRun);
 
-    // A screen the start-up or the commands made applies the column's lock, as the screens
-    // themselves say: a lock row no screen reads locks nothing.
-    QStringList applying;
-    for (QWidget *w : main().findChildren<QWidget *>()) {
-        const std::vector<gc::core::Lock> applied = gc::core::locksAppliedBy(w);
-        if (std::find(applied.begin(), applied.end(), lockOf(locked)) != applied.end())
-            applying << w->objectName();
-    }
-    EXPECT_FALSE(applying.isEmpty()) << "no screen applies the lock of " << GetParam();
-
     // The screens that show a locked value: every entry screen and article screen there is.
     const QList<EntryScreen *> entries = main().findChildren<EntryScreen *>();
     const QList<Tart_find1 *> articles = main().findChildren<Tart_find1 *>();
+
+    // On a screen the start-up or the commands made, the column's lock takes effect: what it
+    // locks is hidden, disabled or read-only there (a lock a screen notes and does not apply,
+    // or a lock row no screen reads, locks nothing).
+    QString unknown;
+    const QStringList effective = whereTheLockTakesEffect(lockOf(locked), rights, entries, articles, unknown);
+    EXPECT_EQ(unknown, QString()) << GetParam();
+    EXPECT_FALSE(effective.isEmpty()) << "no screen applies the lock of " << GetParam();
     QSet<int> sides;
     QSet<QString> names;
     for (EntryScreen *s : entries) {
@@ -725,24 +847,7 @@ TEST_P(RightsMatrix, LinesTakeOnlyWhatTheRightsLet)
     const UserRights rights = gc::core::loginState().Rights;
     runEveryCommand(kNotRun);
 
-    QSet<int> kinds;
-    for (EntryScreen *s : main().findChildren<EntryScreen *>()) {
-        const auto side = gc::documents::rightsSideOf(s->traits().kind);
-        if (!side)
-            continue;
-        SCOPED_TRACE(s->objectName().toStdString());
-        QStringList leaks;
-        onNewDocument(*s, [&] { leaks = linesLeaks(*s, *side, rights); });
-        EXPECT_EQ(leaks.join(QLatin1Char('\n')), QString());
-        kinds.insert(int(s->traits().kind));
-        prompts->take();
-        prompts->clearUnexpected();
-        modals->clear();
-    }
-    // Every kind of document a right locks values of has had its screen driven.
-    using K = gc::documents::EntryKind;
-    EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote), int(K::Counter),
-                                 int(K::Order), int(K::Quote)}));
+    onEveryNewDocument([&](EntryScreen &s, LineGrid side, std::int64_t) { return linesLeaks(s, side, rights); });
 }
 
 // Every entry screen the commands make, each on a new document of its kind with a line of the
@@ -768,24 +873,9 @@ TEST_P(RightsMatrix, NoDoorStoresAGovernedValue)
     const UserRights rights = gc::core::loginState().Rights;
     runEveryCommand(kNotRun);
 
-    QSet<int> kinds;
-    for (EntryScreen *s : main().findChildren<EntryScreen *>()) {
-        const auto side = gc::documents::rightsSideOf(s->traits().kind);
-        if (!side)
-            continue;
-        SCOPED_TRACE(s->objectName().toStdString());
-        const std::int64_t after = lastDocument(*s);
-        QStringList leaks;
-        onNewDocument(*s, [&] { leaks = doorsLeaks(*s, *side, rights, after); });
-        EXPECT_EQ(leaks.join(QLatin1Char('\n')), QString());
-        kinds.insert(int(s->traits().kind));
-        prompts->take();
-        prompts->clearUnexpected();
-        modals->clear();
-    }
-    using K = gc::documents::EntryKind;
-    EXPECT_EQ(kinds, (QSet<int> {int(K::Sale), int(K::Purchase), int(K::Annex), int(K::DeliveryNote), int(K::Counter),
-                                 int(K::Order), int(K::Quote)}));
+    onEveryNewDocument([&](EntryScreen &s, LineGrid side, std::int64_t after) {
+        return doorsLeaks(s, side, rights, after) + straightWritesLeaks(s, side, rights, after);
+    });
 }
 
 // A quote turned into a sale through the quotes' list by a user without "Prix de vente": the

@@ -108,7 +108,7 @@ TEST_F(ReportDatasetTest, LastFooterAndSummaryShowTheLastDocumentAfterTheWalk)
     docs.setFilter("BON_ID=3");
     docs.setFiltered(true);
     MemoryData memDoc("BONS", {"BON_ID", "SOCIETE", "MONT"});
-    memDoc.addRow({3, "BETA", Money::fromInt(12)});
+    memDoc.addValues({3, "BETA", Money::fromInt(12)});
     DatasetData liveDoc(docs);
     for (ReportData *doc : std::initializer_list<ReportData *> {&liveDoc, &memDoc}) {
         for (int lineCount : {2, 150}) {
@@ -116,7 +116,7 @@ TEST_F(ReportDatasetTest, LastFooterAndSummaryShowTheLastDocumentAfterTheWalk)
                 QStringLiteral("%1 %2 lines").arg(doc == &liveDoc ? "live" : "memory").arg(lineCount).toStdString());
             MemoryData lineData("LIGNES", {"BON_ID", "ART"});
             for (int i = 0; i < lineCount; ++i)
-                lineData.addRow({3, QStringLiteral("L%1").arg(i)});
+                lineData.addValues({3, QStringLiteral("L%1").arg(i)});
             lineData.setMaster(doc, "BON_ID", "BON_ID");
             Report r;
             r.master = doc;

@@ -31,8 +31,8 @@ QStringList bandNames(const Report &r)
 std::unique_ptr<MemoryData> orders()
 {
     auto d = std::make_unique<MemoryData>(QStringLiteral("BONS"), QStringList {"BON_ID", "NUM"});
-    d->addRow({1, "A1"});
-    d->addRow({2, "A2"});
+    d->addValues({1, "A1"});
+    d->addValues({2, "A2"});
     return d;
 }
 
@@ -42,12 +42,12 @@ TEST_F(ReportLayoutTest, SubDetailsPrintBeforeTheirMastersDetailInPageOrder)
 {
     auto master = orders();
     MemoryData lines("LIGNES", {"BON_ID", "ART"});
-    lines.addRow({1, "x"});
-    lines.addRow({1, "y"});
-    lines.addRow({2, "z"});
+    lines.addValues({1, "x"});
+    lines.addValues({1, "y"});
+    lines.addValues({2, "z"});
     lines.setMaster(master.get(), "BON_ID", "BON_ID");
     MemoryData pays("REGL", {"BON_ID", "MONT"});
-    pays.addRow({2, Money::fromInt(5)});
+    pays.addValues({2, Money::fromInt(5)});
     pays.setMaster(master.get(), "BON_ID", "BON_ID");
 
     Report r;
@@ -84,14 +84,14 @@ TEST_F(ReportLayoutTest, SubDetailsPrintBeforeTheirMastersDetailInPageOrder)
 TEST_F(ReportLayoutTest, DetailFirstPrintsEachCaptionAboveItsOwnLines)
 {
     MemoryData fam("FAMILS", {"FAM_ID", "NOM"});
-    fam.addRow({1, "BOISSONS"});
-    fam.addRow({2, "VIDE"});
-    fam.addRow({3, "ÉPICERIE"});
+    fam.addValues({1, "BOISSONS"});
+    fam.addValues({2, "VIDE"});
+    fam.addValues({3, "ÉPICERIE"});
     MemoryData art("ARTICLES", {"FAM_ID", "DESIGN"});
     for (int i = 0; i < 40; ++i)
-        art.addRow({1, QStringLiteral("B%1").arg(i)});
-    art.addRow({3, "E0"});
-    art.addRow({3, "E1"});
+        art.addValues({1, QStringLiteral("B%1").arg(i)});
+    art.addValues({3, "E0"});
+    art.addValues({3, "E1"});
     art.setMaster(&fam, "FAM_ID", "FAM_ID");
     Report r;
     r.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
@@ -142,7 +142,7 @@ TEST_F(ReportLayoutTest, SubDetailPrintIfEmptyPrintsOneEmptyLine)
 {
     auto master = orders();
     MemoryData lines("LIGNES", {"BON_ID", "ART"});
-    lines.addRow({1, "x"});
+    lines.addValues({1, "x"});
     lines.setMaster(master.get(), "BON_ID", "BON_ID");
     Report r;
     r.master = master.get();
@@ -162,8 +162,8 @@ TEST_F(ReportLayoutTest, WrappedTextStretchesItsBandAsMeasured)
     MemoryData d("ART", {"DESIGN"});
     const QString longText =
         QStringLiteral("POUTRELLE ACIER GALVANISE TRES LONGUE DESIGNATION QUI NE TIENT PAS SUR UNE LIGNE");
-    d.addRow({longText});
-    d.addRow({"COURT"});
+    d.addValues({longText});
+    d.addValues({"COURT"});
     Report r;
     r.master = &d;
     Band &b = r.addBand(BandKind::Detail, "detail", 18);
@@ -189,7 +189,7 @@ TEST_F(ReportLayoutTest, WrappedLinesPrintAtTheirLineSpacing)
     for (const double spacing : {0.0, 18.0}) {
         SCOPED_TRACE(spacing);
         MemoryData d("ART", {"DESIGN"});
-        d.addRow({text});
+        d.addValues({text});
         Report r;
         r.master = &d;
         Band &b = r.addBand(BandKind::Detail, "detail", 18);
@@ -285,11 +285,11 @@ TEST_F(ReportLayoutTest, KeptMeasuresAnswerAsTheFontAndTheLayoutDo)
 TEST_F(ReportLayoutTest, GroupsRestartTheirSumsAndCountsWhileRunningSumsGoOn)
 {
     MemoryData d("VENTES", {"REGION", "MONT"});
-    d.addRow({"EST", Money::fromInt(10)});
-    d.addRow({"EST", Money::fromInt(5)});
-    d.addRow({"OUEST", Money::fromInt(7)});
-    d.addRow({"SUD", Money::fromInt(1)});
-    d.addRow({"SUD", Money::fromInt(2)});
+    d.addValues({"EST", Money::fromInt(10)});
+    d.addValues({"EST", Money::fromInt(5)});
+    d.addValues({"OUEST", Money::fromInt(7)});
+    d.addValues({"SUD", Money::fromInt(1)});
+    d.addValues({"SUD", Money::fromInt(2)});
     Report r;
     r.master = &d;
     Band &g = r.addGroup("grp", 15, "VENTES.REGION");
@@ -351,7 +351,7 @@ TEST_F(ReportLayoutTest, EmptyMasterPrintsNothingOrHeadersAndZeroTotals)
 TEST_F(ReportLayoutTest, WithoutMasterTheDetailPrintsOnceAndUnboundTextsPrintEmpty)
 {
     MemoryData other("X", {"F"});
-    other.addRow({db::Value()});
+    other.addValues({db::Value()});
     other.first();
     Report r;
     Band &d = r.addBand(BandKind::Detail, "detail", 20);
@@ -383,7 +383,7 @@ TEST_F(ReportLayoutTest, BandsThatDoNotFitMoveToTheNextPageAndBeforePrintCanSkip
 {
     MemoryData d("D", {"N"});
     for (int i = 1; i <= 12; ++i)
-        d.addRow({i});
+        d.addValues({i});
     Report r;
     r.page = PageSetup::custom(100, 100); // 378 px: 3 detail bands of 100 below the header
     r.master = &d;
@@ -408,7 +408,7 @@ TEST_F(ReportLayoutTest, FirstPageHeaderAndLastPageFooterOptions)
 {
     MemoryData d("D", {"N"});
     for (int i = 0; i < 5; ++i)
-        d.addRow({i});
+        d.addValues({i});
     Report r;
     r.page = PageSetup::custom(100, 100);
     r.master = &d;
@@ -430,8 +430,8 @@ TEST_F(ReportLayoutTest, FirstPageHeaderAndLastPageFooterOptions)
 TEST_F(ReportLayoutTest, ForceNewPageStartsAPageUnlessTheBodyIsEmpty)
 {
     MemoryData d("D", {"N"});
-    d.addRow({1});
-    d.addRow({2});
+    d.addValues({1});
+    d.addValues({2});
     Report r;
     r.master = &d;
     r.addBand(BandKind::Detail, "detail", 20).forceNewPage = true;
@@ -444,7 +444,7 @@ TEST_F(ReportLayoutTest, LabelSheetFillsDownThenAcross)
 {
     MemoryData d("ARTICLES", {"REFER"});
     for (int i = 0; i < 50; ++i)
-        d.addRow({QStringLiteral("R%1").arg(i)});
+        d.addValues({QStringLiteral("R%1").arg(i)});
     Report r;
     r.page = PageSetup::a4();
     r.page.columns = 4;
@@ -478,7 +478,7 @@ TEST_F(ReportLayoutTest, RollLengthFollowsItsLines)
     const auto ticketLength = [](int lines) {
         MemoryData d("L", {"N"});
         for (int i = 0; i < lines; ++i)
-            d.addRow({i});
+            d.addValues({i});
         Report r;
         r.page = PageSetup::roll(76).margins(2, 3, 2, 3);
         r.master = &d;
@@ -519,8 +519,8 @@ TEST_F(ReportLayoutTest, PaperSizesInReportPixels)
 TEST_F(ReportLayoutTest, RunTimeChangesOfBandsAndItemsShowOnThePage)
 {
     MemoryData d("D", {"A", "B"});
-    d.addRow({"a1", "b1"});
-    d.addRow({"a2", "b2"});
+    d.addValues({"a1", "b1"});
+    d.addValues({"a2", "b2"});
     Report r;
     r.master = &d;
     Band &det = r.addBand(BandKind::Detail, "detail", 20);
@@ -554,13 +554,13 @@ TEST_F(ReportLayoutTest, RunTimeChangesOfBandsAndItemsShowOnThePage)
 TEST_F(ReportLayoutTest, GroupWithoutLinesPrintsItsCaptionAlone)
 {
     MemoryData fam("FAMILS", {"FAM_ID", "NOM"});
-    fam.addRow({1, "OUTILS"});
-    fam.addRow({2, "VIDE"});
-    fam.addRow({3, "PEINTURE"});
+    fam.addValues({1, "OUTILS"});
+    fam.addValues({2, "VIDE"});
+    fam.addValues({3, "PEINTURE"});
     MemoryData art("ARTICLES", {"FAM_ID", "VALEUR"});
-    art.addRow({1, Money::fromInt(10)});
-    art.addRow({1, Money::fromInt(4)});
-    art.addRow({3, Money::fromInt(7)});
+    art.addValues({1, Money::fromInt(10)});
+    art.addValues({1, Money::fromInt(4)});
+    art.addValues({3, Money::fromInt(7)});
     art.setMaster(&fam, "FAM_ID", "FAM_ID");
     Report r;
     r.master = &fam;
@@ -593,7 +593,7 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
 {
     MemoryData d("D", {"A"});
     for (const char *a : {"un", "deux", "trois"})
-        d.addRow({QString::fromLatin1(a)});
+        d.addValues({QString::fromLatin1(a)});
     Report r;
     r.master = &d;
     Band &det = r.addBand(BandKind::Detail, "detail", 40);
@@ -742,9 +742,9 @@ TEST_F(ReportLayoutTest, OneLineTextsStayInsideTheirCell)
 TEST_F(ReportLayoutTest, NumbersOfAnUnmaskedColumnAlignRight)
 {
     MemoryData rows("R", {"V"});
-    rows.addRow({Money::fromScaled(1632365, 1)});
-    rows.addRow({QStringLiteral("Stock Initiale")});
-    rows.addRow({7});
+    rows.addValues({Money::fromScaled(1632365, 1)});
+    rows.addValues({QStringLiteral("Stock Initiale")});
+    rows.addValues({7});
     Report r;
     r.master = &rows;
     Band &b = r.addBand(BandKind::Detail, "d", 20);
@@ -757,4 +757,68 @@ TEST_F(ReportLayoutTest, NumbersOfAnUnmaskedColumnAlignRight)
         aligns << int(op.flags & Qt::AlignHorizontal_Mask);
     EXPECT_EQ(aligns, (QList<int> {Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight}));
     EXPECT_EQ(e.alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+// A row keyed by its fields takes them in any order; a field the data lacks, one given twice or
+// left out stops the row with a message naming the field and the data, instead of printing an
+// empty or a misplaced cell.
+TEST_F(ReportLayoutTest, KeyedRowsTakeTheirFieldsByNameAndRefuseAWrongName)
+{
+    MemoryData d("CCTIERS", {"SOCIETE", "ADRESSE", "TEL"});
+    d.addRow({{"TEL", "021 00 00 00"}, {"societe", "EPICERIE"}, {"ADRESSE", "ALGER"}});
+    d.first();
+    EXPECT_EQ(d.value("ADRESSE").toString(), "ALGER");
+    EXPECT_EQ(d.value("TEL").toString(), "021 00 00 00");
+    EXPECT_EQ(d.value("SOCIETE").toString(), "EPICERIE");
+
+    const struct {
+        std::vector<FieldValue> row;
+        QStringList said; // what the refusal names
+    } wrong[] = {
+        {{{"SOCIETE", "A"}, {"ADRESSE", "B"}, {"TELL", "C"}}, {"TELL", "CCTIERS"}},
+        {{{"SOCIETE", "A"}, {"ADRESSE", "B"}, {"TEL", "C"}, {"adresse", "D"}}, {"ADRESSE", "CCTIERS", "deux fois"}},
+        {{{"SOCIETE", "A"}, {"ADRESSE", "B"}}, {"TEL", "CCTIERS"}},
+    };
+    for (const auto &w : wrong) {
+        QString message;
+        try {
+            d.addRow(w.row);
+        } catch (const ReportError &e) {
+            message = e.message();
+        }
+        for (const QString &s : w.said)
+            EXPECT_TRUE(message.contains(s)) << message.toStdString() << " lacks " << s.toStdString();
+    }
+    EXPECT_EQ(d.recordCount(), 1); // nothing of a refused row is kept
+}
+
+// An expression reading a field its in-memory data lacks ("CCTIERS.TELL" for TEL, a bare name
+// of the band's data) stops the report with the report, the expression and the field named;
+// every field it has prints as before.
+TEST_F(ReportLayoutTest, AnExpressionReadingAFieldItsDataLacksStopsTheReport)
+{
+    MemoryData d("CCTIERS", {"SOCIETE", "TEL", "DETTE"});
+    d.addRow({{"SOCIETE", "EPICERIE"}, {"TEL", "021"}, {"DETTE", Money::fromInt(5)}});
+    const auto run = [&d](const QString &expression) {
+        Report r("QuickRep1");
+        r.title = "ETAT DES CREANCES ET DETTES";
+        r.master = &d;
+        r.addBand(BandKind::Detail, "detail", 20).add<ExprText>("TEL", expression).setGeometry(0, 0, 100, 20);
+        r.prepare();
+        return r.pages().front().text("TEL");
+    };
+    EXPECT_EQ(run("CCTIERS.TEL"), "021");
+    EXPECT_EQ(run("TEL"), "021");
+    EXPECT_EQ(run("CCTIERS.DETTE + 1"), "6");
+    for (const QString &expression : {QStringLiteral("CCTIERS.TELL"), QStringLiteral("TELL"),
+                                      QStringLiteral("SUM(CCTIERS.DETTE + cctiers.TELL)")}) {
+        QString message;
+        try {
+            run(expression);
+        } catch (const ReportError &e) {
+            message = e.message();
+        }
+        for (const QString &s : {QStringLiteral("ETAT DES CREANCES ET DETTES"), expression, QStringLiteral("TELL")})
+            EXPECT_TRUE(message.contains(s)) << expression.toStdString() << ": " << message.toStdString();
+    }
 }

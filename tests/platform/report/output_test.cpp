@@ -34,7 +34,7 @@ std::unique_ptr<OneLineReport> oneLineReport(const QString &text, int pages = 1)
     r->name = text;
     r->page = PageSetup::custom(100, 50);
     for (int i = 1; i <= pages; ++i)
-        r->data.addRow({QStringLiteral("%1 %2").arg(text).arg(i)});
+        r->data.addValues({QStringLiteral("%1 %2").arg(text).arg(i)});
     r->master = &r->data;
     Band &b = r->addBand(BandKind::Detail, "detail", 150);
     b.add<DataText>("t", &r->data, "T").setGeometry(10, 10, 300, 20);
@@ -46,9 +46,9 @@ std::unique_ptr<OneLineReport> oneLineReport(const QString &text, int pages = 1)
 TEST_F(ReportOutputTest, ExpressionsComputeExactlyAndDivisionByZeroPrintsEmpty)
 {
     MemoryData achats("ACHATS", {"MONT_REMISE", "MONT_ESCOM", "ZERO", "Q"});
-    achats.addRow({Money::fromRaw(12345), Money::fromRaw(5), 0, 3});
+    achats.addValues({Money::fromRaw(12345), Money::fromRaw(5), 0, 3});
     MemoryData rcc("RCC", {"SLD"});
-    rcc.addRow({Money::fromInt(100)});
+    rcc.addValues({Money::fromInt(100)});
     achats.first();
     rcc.first();
     Report r;
@@ -79,10 +79,10 @@ TEST_F(ReportOutputTest, ExpressionsComputeExactlyAndDivisionByZeroPrintsEmpty)
 TEST_F(ReportOutputTest, SumsAcrossTwoDatasetsAndMasks)
 {
     MemoryData tr("TRBONS", {"SLD2"});
-    tr.addRow({Money::fromInt(1000)});
-    tr.addRow({Money::fromRaw(25000)});
+    tr.addValues({Money::fromInt(1000)});
+    tr.addValues({Money::fromRaw(25000)});
     MemoryData rcc("RCC", {"SLD"});
-    rcc.addRow({Money::fromInt(-3)});
+    rcc.addValues({Money::fromInt(-3)});
     rcc.first();
     Report r;
     r.master = &tr;
@@ -239,7 +239,7 @@ TEST_F(ReportOutputTest, ArabicDesignationsUseAnArabicFontAndAlignRight)
     EXPECT_EQ(QFontInfo(reportFont()).family(), "Liberation Sans");
 
     MemoryData d("ART", {"DESIGN"});
-    d.addRow({QStringLiteral("حديد مجلفن")});
+    d.addValues({QStringLiteral("حديد مجلفن")});
     Report r;
     r.master = &d;
     auto &t = r.addBand(BandKind::Detail, "detail", 20).add<DataText>("design", &d, "DESIGN");
@@ -263,7 +263,7 @@ TEST_F(ReportOutputTest, ArabicDesignationsUseAnArabicFontAndAlignRight)
 TEST_F(ReportOutputTest, WrappedLinesStayInTheirColumnAtEveryResolution)
 {
     MemoryData d("ART", {"DESIGN"});
-    d.addRow({QStringLiteral("MMMM WWWW MMMMMM WWW MMMMM WWWWWW MMM WWWWW MMMMMMM WW MMMM WWWWWWW")});
+    d.addValues({QStringLiteral("MMMM WWWW MMMMMM WWW MMMMM WWWWWW MMM WWWWW MMMMMMM WW MMMM WWWWWWW")});
     Report r;
     r.page = PageSetup::custom(60, 60);
     r.master = &d;

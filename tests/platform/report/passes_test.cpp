@@ -38,9 +38,9 @@ struct InvoiceForm {
 
     explicit InvoiceForm(int lineCount)
     {
-        doc.addRow({1});
+        doc.addValues({1});
         for (int i = 1; i <= lineCount; ++i)
-            lines.addRow({1, QStringLiteral("ARTICLE %1").arg(i), Money::fromInt(i)});
+            lines.addValues({1, QStringLiteral("ARTICLE %1").arg(i), Money::fromInt(i)});
         lines.setMaster(&doc, "BON_ID", "BON_ID");
 
         report.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
@@ -172,10 +172,10 @@ TEST_F(ReportPassTest, RecordCountFilling)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         MemoryData doc("BLV", {"ID"});
-        doc.addRow({1});
+        doc.addValues({1});
         MemoryData lines("BLV_LIG", {"ID", "N"});
         for (int i = 0; i < c.lines; ++i)
-            lines.addRow({1, i});
+            lines.addValues({1, i});
         lines.setMaster(&doc, "ID", "ID");
         Report r;
         r.page = PageSetup::a4().margins(6.4, 10, 6.4, 10);
@@ -223,7 +223,7 @@ TEST_F(ReportPassTest, RecordCountFilling)
 TEST_F(ReportPassTest, EveryOutputIsANewPassAndAfterPrintOnlyFollowsPrinterPasses)
 {
     MemoryData d("D", {"N"});
-    d.addRow({1});
+    d.addValues({1});
     Report r;
     r.master = &d;
     r.addBand(BandKind::Detail, "detail", 20).add<DataText>("n", &d, "N").setGeometry(0, 0, 50, 20);
@@ -250,8 +250,8 @@ TEST_F(ReportPassTest, EveryOutputIsANewPassAndAfterPrintOnlyFollowsPrinterPasse
 TEST_F(ReportPassTest, CopiesPrintTheSamePagesAgainAfterOneGeneration)
 {
     MemoryData d("D", {"N"});
-    d.addRow({1});
-    d.addRow({2});
+    d.addValues({1});
+    d.addValues({2});
     Report r;
     r.page = PageSetup::custom(100, 50);
     r.master = &d;
@@ -275,7 +275,7 @@ TEST_F(ReportPassTest, PageCountPrintsOnPageOneAndIsKnownAfterPrepare)
 {
     MemoryData d("D", {"N"});
     for (int i = 0; i < 7; ++i)
-        d.addRow({i});
+        d.addValues({i});
     Report r;
     r.page = PageSetup::custom(100, 100);
     r.master = &d;

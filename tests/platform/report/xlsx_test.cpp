@@ -88,8 +88,8 @@ TEST(ReportXlsxTest, ExportsRecordsWithCaptionsFormatsHeaderAndFooter)
     MemoryData d("VENTES", {"BON_NUM", "SOCIETE", "MONT_HT", "BON_DATE", "CACHE"});
     d.setDisplayLabel("BON_NUM", "N° Bon");
     d.setDisplayLabel("MONT_HT", "Montant HT");
-    d.addRow({154, "ALPHA", Money::fromRaw(12345678), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)), "x"});
-    d.addRow({155, "BÊTA & FILS", Money::fromInt(2), db::Value(), "y"});
+    d.addValues({154, "ALPHA", Money::fromRaw(12345678), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)), "x"});
+    d.addValues({155, "BÊTA & FILS", Money::fromInt(2), db::Value(), "y"});
 
     XlsxExporter x;
     x.data = &d;
@@ -174,7 +174,7 @@ TEST(ReportXlsxTest, PagesExportOneRowPerPrintedLineWithAmountsAsNumbers)
     MemoryData d("LIGNES", {"CODE", "DESIGN", "QTE", "MONT"});
     const QString arabic = QStringLiteral("زيت الزيتون الممتاز");
     for (int i = 0; i < 70; ++i)
-        d.addRow(
+        d.addValues(
             {QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
              i == 1 ? arabic : QStringLiteral("Huile d'olive extra vierge %1 « Première pression » à froid").arg(i),
              i % 2 ? Money::fromRaw(25000) : Money::fromRaw(7500), Money::fromInt(1250) + Money::fromInt(i)});
@@ -262,8 +262,8 @@ TEST(ReportXlsxTest, WrappedNamesAreOneLineInTheSheet)
     const QString longName = QStringLiteral("ETABLISSEMENTS DE DISTRIBUTION GENERALE DU CENTRE ET DU SUD");
     const QString unbroken = QStringLiteral("SARLIMPORTEXPORTDISTRIBUTIONALIMENTAIREGENERALE");
     MemoryData d("LIGNES", {"NOM", "ADRESSE"});
-    d.addRow({longName, QStringLiteral("Rue 1\nBP 12")});
-    d.addRow({unbroken, QStringLiteral("Rue 2")});
+    d.addValues({longName, QStringLiteral("Rue 1\nBP 12")});
+    d.addValues({unbroken, QStringLiteral("Rue 2")});
     Report r("Liste");
     r.page = PageSetup::a4().margins(8, 10, 8, 10);
     r.master = &d;

@@ -28,7 +28,7 @@ struct BarcodeReport {
     BarcodeReport(const QStringList &codes, int w, int h, bool withText)
     {
         for (const QString &c : codes)
-            rows.addRow({c});
+            rows.addValues({c});
         report.page = PageSetup::custom(80, 40);
         report.master = &rows;
         Band &b = report.addBand(BandKind::Detail, "label", 140);
