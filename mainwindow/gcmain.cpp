@@ -21,6 +21,7 @@
 #include "platform/os/capslock.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "platform/report/textlayout.h"
 #include "platform/ui/application.h"
 #include "platform/ui/childwindows.h"
 #include "platform/ui/keys.h"
@@ -696,6 +697,8 @@ void TGcMain1::DossierdeTravails1Click()
     ActiveMenu2();
     // 4.
     showDashboard();
+    // The fonts the reports print in, loaded now rather than by the first report of the session.
+    gc::report::warmUpReportFonts();
     // The documents this workstation left unconfirmed, when the program was stopped while they
     // were being entered: their stock and amounts already count, so the user is told which
     // ones to finish or delete.

@@ -13,6 +13,7 @@
 #include "core/data.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/report/textlayout.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
 #include "reports/base/trpt1.h"
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
         return 1;
     return gcbench::withDataModule([&](TData1 &d) {
         gcbench::openFolder(gcbench::bigFolderRoot(), d);
+        // As the main window does once the folder is open.
+        gc::report::warmUpReportFonts();
         data = &d;
 
         gc::reports::Trpt1 rpt1;

@@ -142,7 +142,22 @@ int TextItem::neededHeight(Report &report)
 {
     if (!wordWrap || !autoStretch)
         return height;
-    return stretchedHeight(wrapText(text(report), font, width, true));
+    return stretchedHeight(wrappedLines(text(report)));
+}
+
+QStringList TextItem::wrappedLines(const QString &text) const
+{
+    if (!wordWrap)
+        return wrapText(text, font, width, false);
+    if (wrappedWidth_ != width || wrappedWrap_ != wordWrap || wrappedText_ != text || !(wrappedFont_ == font)
+        || wrappedFont_.resolveMask() != font.resolveMask()) {
+        wrapped_ = wrapText(text, font, width, wordWrap);
+        wrappedText_ = text;
+        wrappedFont_ = font;
+        wrappedWidth_ = width;
+        wrappedWrap_ = wordWrap;
+    }
+    return wrapped_;
 }
 
 int TextItem::stretchedHeight(const QStringList &lines) const
@@ -212,7 +227,7 @@ void TextItem::printText(PrintContext &ctx, QPointF offset, const QString &t)
 {
     const bool fit = shrinkToFit && !autoStretch && !t.isEmpty();
     // The text is read and wrapped once: its lines give the stretched height too.
-    const QStringList wrapped = fit ? QStringList() : wrapText(t, font, width, wordWrap);
+    const QStringList wrapped = fit ? QStringList() : wrappedLines(t);
     const int h = autoStretch && wordWrap ? stretchedHeight(wrapped) : height;
     QFont px = pixelFont();
     const QStringList lines = fit ? fitted(t, px, width, h, wordWrap, lineSpacing) : wrapped;

@@ -127,6 +127,9 @@ protected:
     virtual QString kindName() const = 0;
     // `font` in whole report pixels, worked out again only when `font` was changed.
     const QFont &pixelFont() const;
+    // wrapText() of `text` in the item's font and width, kept for the text last wrapped: a
+    // stretching item's band asks for its height, then prints it, with the same text.
+    QStringList wrappedLines(const QString &text) const;
     // The height of the item stretched to hold `lines` (at least its own).
     int stretchedHeight(const QStringList &lines) const;
     // Lays out `text`, the item's text as text() gives it, as print() does.
@@ -135,6 +138,11 @@ protected:
 private:
     mutable QFont pixelSource_, pixelFont_;
     mutable bool pixelMade_ = false;
+    mutable QString wrappedText_;
+    mutable QFont wrappedFont_;
+    mutable QStringList wrapped_;
+    mutable int wrappedWidth_ = -1;
+    mutable bool wrappedWrap_ = false;
 };
 
 class Label : public TextItem {

@@ -177,4 +177,19 @@ int lineCount(const QString &text, const QFont &font, double widthPx)
 
 double lineHeight(const QFont &font) { return fontMetrics(toReportPixels(font)).height(); }
 
+void warmUpReportFonts()
+{
+    // The sizes the forms and lists print in, plain and bold; the digits and signs of amounts
+    // and dates measured once per font.
+    const QString sample = QStringLiteral("0123456789 ,.-/:()% ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+    for (const double points : {8.0, 9.0, 10.0, 12.0, 13.0})
+        for (const bool bold : {false, true}) {
+            const QFont f = reportFont(latinFontFamily(), points, bold);
+            fitsWidth(f, QStringLiteral("-9,999,999,999.99 01/01/2000"), 1.0);
+            textWidth(f, sample);
+        }
+    wrapText(sample, reportFont(), 60.0, true);
+    lineHeight(reportFont(arabicFontFamily()));
+}
+
 } // namespace gc::report

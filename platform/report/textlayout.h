@@ -35,4 +35,8 @@ double textWidth(const QFont &font, const QString &text);
 // without measuring when a short text of digits and signs plainly fits.
 bool fitsWidth(const QFont &font, const QString &text, double width);
 
+// Loads the report fonts and their metrics, and lays out one wrapped line, so that the first
+// report after sign-in does not pay for the font database and the shaper on top of its own work.
+void warmUpReportFonts();
+
 } // namespace gc::report

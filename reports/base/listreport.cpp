@@ -290,18 +290,21 @@ Placement place(const ListSpec &spec, const Cell &c)
 } // namespace
 
 namespace {
-// What an amount cell can print at most: the rows' largest sum of the absolute values of the
-// fields it reads, or for a SUM the total of those over every row. Only sums and differences of
-// "DATA.FIELD" names are bounded so.
+// What an amount cell can print at most, on each side of zero: a row's value (the fields it reads
+// added or taken away as the expression says), or for a SUM the total of the rows' positive values
+// and that of their negative ones (a sum over any of the rows lies between them). Only sums and
+// differences of "DATA.FIELD" names are bounded so; within brackets each field counts with
+// either sign.
 struct AmountBound {
     bool sum = false;
+    bool signs = true;                               // false: every field may count with either sign
     std::vector<std::pair<QString, QString>> fields; // data, field
+    std::vector<int> sign;                           // +1 or -1, per field
 };
 
 std::optional<AmountBound> amountBound(const QString &expr)
 {
     static const QRegularExpression blank(QStringLiteral("\\s+"));
-    static const QRegularExpression sign(QStringLiteral("[+-]"));
     static const QRegularExpression name(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
     QString e = expr;
     e.remove(blank);
@@ -310,12 +313,25 @@ std::optional<AmountBound> amountBound(const QString &expr)
         b.sum = true;
         e = e.mid(4, e.size() - 5);
     }
+    b.signs = !e.contains(u'(');
     e.remove(u'(').remove(u')');
-    for (const QString &term : e.split(sign, Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = name.match(term);
+    qsizetype at = 0;
+    while (at < e.size()) {
+        int s = 1;
+        for (; at < e.size() && (e[at] == u'+' || e[at] == u'-'); ++at)
+            if (e[at] == u'-')
+                s = -s;
+        qsizetype end = at;
+        while (end < e.size() && e[end] != u'+' && e[end] != u'-')
+            ++end;
+        if (end == at)
+            break;
+        const QRegularExpressionMatch m = name.match(e.mid(at, end - at));
         if (!m.hasMatch())
             return std::nullopt;
         b.fields.emplace_back(m.captured(1), m.captured(2));
+        b.sign.push_back(s);
+        at = end;
     }
     if (b.fields.empty())
         return std::nullopt;
@@ -371,7 +387,7 @@ void ReportForm::fitColumns(ListSpec &spec) const
         AmountBound bound;
         QString mask;
         bool body, bold;
-        gc::Money most;
+        gc::Money most, least; // the widest positive and negative values it can print
     };
     std::map<QString, std::vector<Pending>> byData; // the amounts to bound, by the data they read
     for (const Placed &p : cells) {
@@ -398,7 +414,7 @@ void ReportForm::fitColumns(ListSpec &spec) const
             continue;
         }
         byData[bound->fields.front().first.toUpper()].push_back(
-            {std::size_t(col - spec.columns.begin()), *bound, c.mask, p.body, c.bold, gc::Money()});
+            {std::size_t(col - spec.columns.begin()), *bound, c.mask, p.body, c.bold, gc::Money(), gc::Money()});
     }
     for (auto &[dataName, pending] : byData) {
         ReportData *d = findData(dataName);
@@ -414,10 +430,28 @@ void ReportForm::fitColumns(ListSpec &spec) const
         try {
             for (d->first(); !d->eof(); d->next())
                 for (Pending &p : pending) {
-                    gc::Money row;
-                    for (const auto &f : p.bound.fields)
-                        row += d->value(f.second).toMoney().abs();
-                    p.most = p.bound.sum ? p.most + row : std::max(p.most, row);
+                    gc::Money up, down; // the row's value, or its bounds when a sign is unknown
+                    for (std::size_t i = 0; i < p.bound.fields.size(); ++i) {
+                        const gc::Money v = d->value(p.bound.fields[i].second).toMoney();
+                        if (!p.bound.signs) {
+                            up += v.abs();
+                            down -= v.abs();
+                        } else if (p.bound.sign[i] > 0) {
+                            up += v;
+                            down += v;
+                        } else {
+                            up -= v;
+                            down -= v;
+                        }
+                    }
+                    const gc::Money zero;
+                    if (p.bound.sum) {
+                        p.most += std::max(up, zero);
+                        p.least += std::min(down, zero);
+                    } else {
+                        p.most = std::max(p.most, up);
+                        p.least = std::min(p.least, down);
+                    }
                 }
             d->first();
         } catch (const std::exception &) {
@@ -426,9 +460,11 @@ void ReportForm::fitColumns(ListSpec &spec) const
             continue;
         }
         for (const Pending &p : pending) {
-            // With its sign: a credit note's amount is negative.
-            const QString widest = QLatin1Char('-') + p.most.format(p.mask);
-            needs[p.column].width = std::max(needs[p.column].width, widthOf(widest, p.body, p.bold));
+            // A credit note's amount prints with its sign; a column that never goes below zero
+            // keeps no room for one.
+            const double widest = std::max(widthOf(p.most.format(p.mask), p.body, p.bold),
+                                           p.least < gc::Money() ? widthOf(p.least.format(p.mask), p.body, p.bold) : 0);
+            needs[p.column].width = std::max(needs[p.column].width, widest);
         }
     }
 

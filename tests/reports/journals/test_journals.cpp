@@ -6,6 +6,11 @@
 
 #include "reports/journals/journals.h"
 
+#include "platform/report/textlayout.h"
+
+#include <QRegularExpression>
+#include <map>
+
 namespace gc::test {
 namespace {
 
@@ -503,6 +508,77 @@ TEST_F(Journals, LongNamesPrintWholeOnTwoLines)
         }
         for (const QString &name : names)
             EXPECT_TRUE(printed.contains(name)) << name.toStdString() << " in " << printed.join(u'|').toStdString();
+    }
+}
+
+} // namespace
+} // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// On a folder whose totals reach ten digits, each amount column of the journals is as wide as the
+// widest amount it prints, lines and totals alike, and no wider: the room a minus sign takes is
+// kept only where an amount can go below zero, the rest goes to the name. Every amount prints
+// whole at its own size.
+TEST_F(Journals, AmountColumnsAreAsWideAsTheirWidestPrintedAmount)
+{
+    for (int i = 0; i < 5; ++i)
+        add({.date = "2026-02-14",
+             .num = 10 + i,
+             .party = 5 + i % 2,
+             .reg = 2 + i % 2,
+             .brut = "400000000",
+             .remise = "1000",
+             .tva = "76000000",
+             .timbre = "2500",
+             .paid = "0"});
+    refreshDocuments();
+    password = QStringLiteral("p1");
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]{2}$"));
+    const std::pair<const char *, void (*)(gc::reports::ReportContext &)> runs[] = {
+        {"journal des ventes", &gc::reports::JournaldesVentesGClick},
+        {"journal des ventes remises", &gc::reports::JournaldesVentesenGrosRMS1Click},
+        {"réglements ventes", &gc::reports::JournaldesVentes2Click}};
+    for (const auto &[name, run] : runs) {
+        SCOPED_TRACE(name);
+        answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+        pages.clear();
+        run(ctx);
+        ASSERT_FALSE(pages.empty());
+        // The amounts by the box they print in: a column's cells share its left edge and width.
+        struct Printed {
+            double widest = 0;
+            QString text;
+            int count = 0;
+        };
+        std::map<std::pair<double, double>, Printed> columns;
+        double minus = 0;
+        for (const auto &p : pages)
+            for (const auto &op : p.ops) {
+                if (op.kind != gc::report::DrawOp::Text || !amount.match(op.text).hasMatch())
+                    continue;
+                EXPECT_EQ(op.shrunkFrom, 0) << op.text.toStdString();
+                Printed &c = columns[{op.rect.left(), op.rect.width()}];
+                const double w = gc::report::textWidth(op.font, op.text);
+                if (w > c.widest) {
+                    c.widest = w;
+                    c.text = op.text;
+                }
+                ++c.count;
+                minus = gc::report::textWidth(op.font, QStringLiteral("-"));
+            }
+        int checked = 0;
+        for (const auto &[box, c] : columns) {
+            // The columns of the large amounts (a header wider than its amounts sets its own).
+            if (c.count < 3 || c.text.size() < 12)
+                continue;
+            ++checked;
+            EXPECT_GE(box.second - c.widest, 0) << c.text.toStdString();
+            EXPECT_LT(box.second - c.widest, minus)
+                << c.text.toStdString() << " in " << box.second << " px, " << c.widest << " px printed";
+        }
+        EXPECT_GE(checked, 2);
     }
 }
 
