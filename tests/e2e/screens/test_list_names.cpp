@@ -144,7 +144,7 @@ protected:
     }
 
     // The parties (customers and suppliers both), each with a sale and a purchase of 13 digits
-    // (the first only with a sale: its balance reaches 13 digits), counter tickets as large, and
+    // (the first only with a purchase: its balance reaches 13 digits), counter tickets as large, and
     // the articles.
     void longTexts()
     {
