@@ -81,16 +81,23 @@ void EntryScreen::formatHeaderBoxes()
                 e->setProperty("amountMask", true);
                 e->setDisplayMask(gc::kAmountMask.toString());
             }
-            // An amount is never cut: its box holds at least "999,999.99" and grows with it.
+            // An amount is never cut: its box holds at least "999,999.99" and grows with it. It
+            // grows no wider than a 13-digit amount needs (unless its own is longer), beside its
+            // caption: the room left goes to the party's name.
             if (!e->property("fitsAmount").toBool()) {
                 e->setProperty("fitsAmount", true);
+                if (QLayout *l = e->parentWidget() ? e->parentWidget()->layout() : nullptr)
+                    l->setAlignment(e, Qt::AlignLeft | Qt::AlignVCenter);
                 auto fitAmount = [this, e] {
                     const QFontMetrics fm = e->fontMetrics();
                     const int least = fm.horizontalAdvance(QStringLiteral("999,999.99")) + 16;
                     const int width = std::max(fm.horizontalAdvance(e->text()) + 16, least);
+                    const int widest =
+                        std::max(fm.horizontalAdvance(QStringLiteral("9,999,999,999,999.99")) + 16, width);
                     // The same width (most changes of an amount): the names keep their room.
-                    if (width == e->minimumWidth())
+                    if (width == e->minimumWidth() && widest == e->maximumWidth())
                         return;
+                    e->setMaximumWidth(widest);
                     e->setMinimumWidth(width);
                     fitPartyBoxes();
                 };

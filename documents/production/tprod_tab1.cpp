@@ -17,11 +17,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSplitter>
 
 namespace gc::documents {
 
@@ -69,17 +67,7 @@ TPROD_TAB1::TPROD_TAB1(QWidget *parent)
     CRDBGrid1->setObjectName(QStringLiteral("CRDBGrid1"));
     CRDBGrid1->setOptions(gc::ui::consultationOptions());
     CRDBGrid1->setReadOnly(true);
-    if (auto *split = qobject_cast<QSplitter *>(LignesGrid->parentWidget())) {
-        auto *pair = new QWidget;
-        pair->setObjectName(QStringLiteral("LinesPanel"));
-        const int at = split->indexOf(LignesGrid);
-        split->replaceWidget(at, pair);
-        auto *row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(LignesGrid, 3);
-        row->addWidget(CRDBGrid1, 2);
-        LignesGrid->show();
-    }
+    addBesideLines(CRDBGrid1, 3, 2);
     for (gc::ui::DataGrid *g : {LignesGrid, CRDBGrid1}) {
         setColumnsWithWidths(*g, {{tbl::BonsLig::Trie, 25},
                                   {tbl::Articles::Design, 300},

@@ -131,9 +131,9 @@ int contentWidth(const DataGrid &grid, const GridColumn &c)
     return widest > 0 ? widest + 14 : 0;
 }
 
-// The widest text column `c` shows on the first rows, as the cells show it, padded; 0 when
-// there is none.
-int shownContentWidth(const DataGrid &grid, const GridColumn &c)
+// The widest text column `c` shows on the first rows, as the cells show it, padded by `pad`; 0
+// when there is none.
+int shownContentWidth(const DataGrid &grid, const GridColumn &c, int pad = 14)
 {
     const db::Dataset *ds = grid.dataset();
     const db::Field *f = c.field();
@@ -157,7 +157,7 @@ int shownContentWidth(const DataGrid &grid, const GridColumn &c)
                 text = f->displayText();
             widest = qMax(widest, fm.horizontalAdvance(text.trimmed()));
         });
-    return widest > 0 ? widest + 14 : 0;
+    return widest > 0 ? widest + pad : 0;
 }
 
 // What a name column needs to tell apart the names its first rows hold, padded: of each name
@@ -238,14 +238,19 @@ void fitColumns(DataGrid &grid)
             s.width = c->width() >= 0 ? c->width() : naturalWidth(*view, *c);
         if (!kept.contains(c->fieldName()) && !c->fitsContent()) {
             const db::Field *f = c->field();
-            const int title = hfm.horizontalAdvance(c->title()) + 14;
+            // The title whole: the header's margins (4 px a side) and 2 to spare.
+            const int title = hfm.horizontalAdvance(c->title()) + 10;
             if (f && isNumeric(f->dataType())) {
-                const int shown = shownContentWidth(grid, *c);
-                // A list's number is as wide as what it shows (its title at least); where rows are
-                // typed in, the column keeps its room for a larger one.
+                // The cell's margins (4 px a side) and 2 to spare: a list shows many amounts.
+                const int shown = shownContentWidth(grid, *c, 10);
+                // A list's number is as wide as what it shows (its title at least, with the sort
+                // mark when the column carries it); where rows are typed in, the column keeps its
+                // room for a larger one.
                 const bool typedIn = (grid.options() & GridOption::Editing) && !grid.isReadOnly();
+                const QHeaderView *header = view->horizontalHeader();
+                const bool marked = header->isSortIndicatorShown() && header->sortIndicatorSection() == c->index();
                 if (hasRows && shown > 0 && !typedIn && c->width() < 0)
-                    s.width = qMax(hfm.horizontalAdvance(c->title()) + 22, shown);
+                    s.width = qMax(title + (marked ? 12 : 0), shown);
                 s.width = qMax(s.width, shown);
                 // Nothing to show: down to its title.
                 if (hasRows && shown == 0)
@@ -683,6 +688,9 @@ GridView::GridView(DataGrid *grid) : QTableView(grid), grid_(grid)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(16);
+    // A column as narrow as its short title ("BP") when room is short: the header's own floor
+    // would widen it again.
+    horizontalHeader()->setMinimumSectionSize(16);
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -1200,6 +1208,8 @@ void DataGrid::setSortMark(int column, std::optional<Qt::SortOrder> order)
     h->setSortIndicatorShown(shown >= 0);
     if (shown >= 0)
         h->setSortIndicator(shown, *sortMarks_[size_t(shown)]);
+    // The column that carries the mark makes room for it.
+    fitColumns(*this);
 }
 
 std::optional<Qt::SortOrder> DataGrid::sortMark(int column) const

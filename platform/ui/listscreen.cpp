@@ -22,12 +22,14 @@ namespace gc::ui {
 
 ListScreen::ListScreen(QWidget *parent) : Form(parent)
 {
-    auto *outer = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    outer->addLayout(left, 1);
+    // The top bar, then the documents over the whole width, then their lines with the buttons
+    // on their right: the documents, the widest grid, keep the room of the buttons' column.
+    auto *outer = new QVBoxLayout(this);
+    const QMargins m = outer->contentsMargins();
+    outer->setContentsMargins(2, m.top(), 2, m.bottom());
 
     topBar_ = new QHBoxLayout;
-    left->addLayout(topBar_);
+    outer->addLayout(topBar_);
     numberLabel = new QLabel(QStringLiteral("N°BL :"), this);
     numberLabel->setObjectName(QStringLiteral("Label1"));
     edit1 = new QLineEdit(this);
@@ -49,18 +51,23 @@ ListScreen::ListScreen(QWidget *parent) : Form(parent)
     auto *split = new QSplitter(Qt::Vertical, this);
     MaitreGrid = new DataGrid(split);
     MaitreGrid->setObjectName(QStringLiteral("MaitreGrid"));
-    LignesGrid = new DataGrid(split);
+    auto *lower = new QWidget(split);
+    lower->setObjectName(QStringLiteral("LinesPanel"));
+    linesRow_ = new QHBoxLayout(lower);
+    linesRow_->setContentsMargins(0, 0, 0, 0);
+    LignesGrid = new DataGrid(lower);
     LignesGrid->setObjectName(QStringLiteral("LignesGrid"));
+    linesRow_->addWidget(LignesGrid, 1);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    left->addWidget(split, 1);
+    outer->addWidget(split, 1);
     MaitreGrid->setOptions(consultationOptions() | GridOption::AlwaysShowSelection);
     MaitreGrid->setReadOnly(true);
     LignesGrid->setOptions(consultationOptions());
     LignesGrid->setReadOnly(true);
 
     buttons_ = new QVBoxLayout;
-    outer->addLayout(buttons_);
+    linesRow_->addLayout(buttons_);
     buttons_->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Fermer (Esc)"), this);
     closeButton->setObjectName(QStringLiteral("CloseBtn"));
@@ -114,6 +121,12 @@ ListScreen::ListScreen(QWidget *parent) : Form(parent)
 ListScreen::~ListScreen() = default;
 
 void ListScreen::addToTopBar(QWidget *w) { topBar_->insertWidget(refreshIndex_++, w); }
+
+void ListScreen::addBesideLines(QWidget *w, int linesStretch, int stretch)
+{
+    linesRow_->setStretchFactor(LignesGrid, linesStretch);
+    linesRow_->insertWidget(linesRow_->indexOf(LignesGrid) + 1, w, stretch);
+}
 
 QPushButton *ListScreen::addButton(const char *objectName, const QString &caption, std::function<void()> action)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the list screens: a master grid over a dataset with a lines grid under it, a top
 // bar (number box, text box, the grid's filter-bar button, a refresh button), a column of
-// command buttons on the right, a popup menu on the master grid and the screen's keys, each an
-// action of the action list.
+// command buttons right of the lines grid, a popup menu on the master grid and the screen's keys,
+// each an action of the action list.
 //
 // Standard behaviour, the same on every list:
 // - Number box `edit1`: each change (letters "A" to "I", either case, typed as the digits 1 to
@@ -59,9 +59,12 @@ public:
 
     // The top bar, for a screen's own controls: they go before the refresh button.
     void addToTopBar(QWidget *w);
+    // A grid beside the lines grid, before the buttons; the two share the width as `linesStretch`
+    // to `stretch`.
+    void addBesideLines(QWidget *w, int linesStretch, int stretch);
 
     // ---- Commands ----
-    // A button at the bottom of the right-hand column (above the close button).
+    // A button at the bottom of the column right of the lines (above the close button).
     QPushButton *addButton(const char *objectName, const QString &caption, std::function<void()> action);
     // An item of the master grid's popup menu.
     QAction *addPopupItem(const char *objectName, const QString &caption, std::function<void()> action,
@@ -94,6 +97,7 @@ private:
     void numberEdited(const QString &text);
     QHBoxLayout *topBar_ = nullptr;
     QVBoxLayout *buttons_ = nullptr;
+    QHBoxLayout *linesRow_ = nullptr; // the lines grid, then the buttons
     int refreshIndex_ = 0;
     bool clearing_ = false;
 };

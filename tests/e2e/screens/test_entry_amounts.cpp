@@ -1,9 +1,10 @@
 // The entry screens on a shop laptop (a 1366x768 screen leaves about 1366x700) with the longest
-// texts they meet: a party name of 58 characters and totals of 12 digits. Every entry screen the
+// texts they meet: a party name of 60 characters and totals of 13 digits. Every entry screen the
 // commands of the main window make is shown as the user sees it, its header filled; each amount
 // box shows its text whole, the window stays on the screen, and the party name takes what the
 // amounts leave (whole when there is room, else cut only after every amount is whole, its box
-// telling the whole name). The counter's designation column is the widest of its lines, each
+// telling the whole name). In the sale, purchase and transfer headers no amount box is wider than
+// a 13-digit amount needs and the name shows whole. The counter's designation column is the widest of its lines, each
 // amount column wide enough for what it holds. The party picker keeps the balance in sight
 // with its card shown beside its list.
 //
@@ -45,9 +46,9 @@ using gc::documents::EntryScreen;
 constexpr int kWidth = 1366;
 constexpr int kHeight = 700;
 
-const QString kLongName = QStringLiteral("ETABLISSEMENTS HAMIDI ET FILS DISTRIBUTION ALIMENTAIRE SUD");
+const QString kLongName = QStringLiteral("ETABLISSEMENTS HAMIDI ET FILS DISTRIBUTION ALIMENTAIRE OUEST");
 const QString kLongDesign = QStringLiteral("PAPIER ALUMINIUM ROULEAU 30M 45 CM");
-const gc::Money kLargest = gc::Money::parse(QStringLiteral("123456789012.00")).value();
+const gc::Money kLargest = gc::Money::parse(QStringLiteral("1234567890123.00")).value();
 
 // The commands not run: the change of folder signs in again, the others leave the program or
 // open a file dialog of the system.
@@ -70,6 +71,10 @@ int textRoom(const QLineEdit *e)
 }
 
 bool shownWhole(const QLineEdit *e) { return e->fontMetrics().horizontalAdvance(e->text()) <= textRoom(e); }
+
+// The headers whose party name has the room of a line: it shows whole beside amount boxes no
+// wider than their amounts need.
+bool nameShowsWhole(EntryKind k) { return k == EntryKind::Sale || k == EntryKind::Purchase || k == EntryKind::Annex; }
 
 class EntryScreensOnALaptop : public WalkTest {
 protected:
@@ -164,6 +169,17 @@ protected:
         QStringList out;
         const QList<QLineEdit *> amounts = amountBoxes(s);
         bool amountsWhole = !amounts.isEmpty();
+        // What the widest amount of 13 digits needs, the box's frame and margins included.
+        const auto widest = [](const QLineEdit *e) {
+            return e->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999,999.99")) + e->width()
+                   - textRoom(e);
+        };
+        for (QLineEdit *e : amounts)
+            if (nameShowsWhole(s.traits().kind) && e != s.TRSolde && e->width() > widest(e) + 20)
+                out << QStringLiteral("%1: boîte de montant de %2 px pour %3 px de texte")
+                           .arg(e->objectName())
+                           .arg(e->width())
+                           .arg(textRoom(e));
         for (QLineEdit *e : amounts)
             if (!shownWhole(e)) {
                 amountsWhole = false;
@@ -177,6 +193,11 @@ protected:
                 continue;
             if (e->text() != kLongName)
                 out << QStringLiteral("%1 montre \"%2\"").arg(e->objectName(), e->text());
+            else if (!shownWhole(e) && nameShowsWhole(s.traits().kind))
+                out << QStringLiteral("%1: le nom coupé (%2 px de texte dans %3 px)")
+                           .arg(e->objectName())
+                           .arg(e->fontMetrics().horizontalAdvance(e->text()))
+                           .arg(textRoom(e));
             else if (!shownWhole(e)) {
                 // Cut only once the amounts are whole; the box keeps at least a readable start
                 // and tells the whole name.
@@ -247,7 +268,7 @@ protected:
 TEST_F(EntryScreensOnALaptop, AmountsShowWholeAndTheNameTakesWhatTheyLeave)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(kWidth, kHeight));
-    ASSERT_EQ(kLongName.size(), 58);
+    ASSERT_EQ(kLongName.size(), 60);
     ASSERT_EQ(kLongDesign.size(), 34);
     ASSERT_NO_FATAL_FAILURE(longTexts());
     startAndSignIn();

@@ -3,7 +3,8 @@
 // first 20 letters, documents and balances of 13 digits. Every list the commands of the main
 // window make and every long-lived screen (entry screens, pickers) is shown as the user sees it;
 // in each grid that shows, no amount is cut, and the part of a name column in sight tells every
-// two of its names apart.
+// two of its names apart. A document list's grid shows all its columns without scrolling
+// sideways.
 //
 // GC_SCREENSHOTS=<folder> keeps a picture of each screen checked, to look at.
 
@@ -23,8 +24,10 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 
@@ -66,11 +69,27 @@ QWidget *content(QMdiSubWindow *s)
 
 // What is wrong with one grid as it shows: each amount whole in its cell, and each column that
 // holds the long names showing enough of them, in the part of the grid in sight, to tell them
-// apart (cut with "..." as the cells cut them).
+// apart (cut with "..." as the cells cut them). A document list's grid ("MaitreGrid") has no
+// column out of sight.
 QStringList gridFaults(const QString &where, gc::ui::DataGrid &grid)
 {
     QStringList out;
     QTableView *view = grid.view();
+    if (grid.objectName() == QLatin1String("MaitreGrid")) {
+        int right = 0;
+        QString last;
+        for (const auto &c : grid.columns())
+            if (c->visible() && !view->isColumnHidden(c->index())
+                && view->columnViewportPosition(c->index()) + view->columnWidth(c->index()) > right) {
+                right = view->columnViewportPosition(c->index()) + view->columnWidth(c->index());
+                last = c->fieldName();
+            }
+        if (view->horizontalScrollBar()->value() != 0 || right > view->viewport()->width())
+            out << QStringLiteral("%1/MaitreGrid: %2 finit à %3 px, hors de la vue de %4 px")
+                       .arg(where, last)
+                       .arg(right)
+                       .arg(view->viewport()->width());
+    }
     const QAbstractItemModel *model = view->model();
     const QFontMetrics fm = view->fontMetrics();
     const int rows = qMin(model->rowCount(), 200);
@@ -124,8 +143,9 @@ protected:
         gc::test::exec(c, sql);
     }
 
-    // The parties (customers and suppliers both), each with a sale and a purchase of 13 digits,
-    // counter tickets as large, and the articles.
+    // The parties (customers and suppliers both), each with a sale and a purchase of 13 digits
+    // (the first only with a purchase: its balance reaches 13 digits), counter tickets as large, and
+    // the articles.
     void longTexts()
     {
         int num = 1;
@@ -136,6 +156,8 @@ protected:
             const QString party =
                 folderQuery(QStringLiteral("SELECT TIERE_ID FROM TIERS WHERE SOCIETE='%1'").arg(name));
             for (int tp : {1, 2, 3}) {
+                if (tp == 2 && name == kParties.front())
+                    continue;
                 exec(QStringLiteral(
                          "INSERT INTO BONS (TP, AV, RG, OK, BON_DATE, TIERE_ID, REG_ID, BON_NUM, MONT_HT_BRUT, "
                          "MONT_TVA, MONT_P, MONT_ACH, TIMBRE) VALUES (%1, 1, 0, 1, CURRENT_DATE, %2, 1, %3, "
@@ -162,8 +184,16 @@ protected:
             return;
         checked << name;
         for (gc::ui::DataGrid *g : w->findChildren<gc::ui::DataGrid *>())
-            if (g->isVisible() && g->view()->isVisible())
+            if (g->isVisible() && g->view()->isVisible()) {
                 found << gridFaults(name, *g);
+                // The balances of 13 digits the grid shows.
+                if (const gc::ui::GridColumn *c = g->columnByField(QStringLiteral("SOLDES")))
+                    for (int r = 0; r < g->view()->model()->rowCount(); ++r) {
+                        const QString text = g->view()->model()->index(r, c->index()).data().toString();
+                        if (text.section(QLatin1Char('.'), 0, 0).count(QRegularExpression(QStringLiteral("\\d"))) >= 13)
+                            longBalances << name;
+                    }
+            }
         if (const QString shots = qEnvironmentVariable("GC_SCREENSHOTS"); !shots.isEmpty()) {
             QDir().mkpath(shots);
             gc::screens::saveShot(w->window() == &main() ? w : w->window(),
@@ -173,6 +203,7 @@ protected:
 
     QStringList found;
     QSet<QString> checked;
+    QSet<QString> longBalances; // the screens whose grid showed a balance of 13 digits
 };
 
 TEST_F(ListsOnALaptop, NoAmountIsCutAndEveryNameIsToldApart)
@@ -230,6 +261,8 @@ TEST_F(ListsOnALaptop, NoAmountIsCutAndEveryNameIsToldApart)
     for (const char *screen :
          {"VEN_TAB1", "ACH_TAB1", "TIERS_TAB1", "DETA_TAB1", "Art_Tab1", "TIERS_FIND1", "art_find1"})
         EXPECT_TRUE(checked.contains(QString::fromLatin1(screen))) << screen << " not reached";
+    // The party list held a balance of 13 digits (whole, as every amount).
+    EXPECT_TRUE(longBalances.contains(QStringLiteral("TIERS_TAB1"))) << "no balance of 13 digits in TIERS_TAB1";
     EXPECT_TRUE(found.isEmpty()) << found.size() << " faults:\n" << found.join(QLatin1Char('\n')).toStdString();
 }
 
