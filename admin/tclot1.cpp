@@ -139,11 +139,7 @@ void TCLOT1::BitBtn1Click()
     ui->ProgressBar1->setValue(0);
     if (done) {
         int year = 0;
-        gc::hooks::guarded([&] {
-            gc::db::Statement s(c);
-            s.setSql(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE"));
-            year = int(s.scalar().toInt());
-        });
+        gc::hooks::guarded([&] { year = gc::core::Company::stored(c).fiscalYear(); });
         gc::hooks::showNotice(gc::core::closingDoneText(year));
     }
     finish();

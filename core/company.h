@@ -8,11 +8,14 @@
 //
 // Kinds: Text (QString, as stored: the reader trims when it needs to), Int (int), Flag (bool: the
 // column equals 1), Money (gc::Money). The fallback is `{}` (empty, 0, false) unless the schema
-// gives the column a DEFAULT, which it then repeats.
+// gives the column a DEFAULT, which it then repeats, or a new folder's record a value whose `{}`
+// would mean something else (NUM: 0 is the opening-balance mode, no new document's), which it
+// then repeats. No reader adds a fallback of its own.
 
 #include "platform/base/money.h"
 #include "platform/db/value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <span>
@@ -44,6 +47,8 @@
     X(CALC, Flag, negativeStockAllowed, {}, "1: a quantity may leave the stock below zero")                            \
     X(ANIM, Int, movementPrices, {}, "stock movements valued 0 as entered, 1 after discount")                          \
     X(ETS, Text, articleOrder, {}, "the articles' sort column (\"BARRES\", \"REFER\"...); empty: none")                \
+    X(AROND, Flag, expiryTracking, {}, "1: expiry dates tracked (the expiry alert, the printed D.D.P columns)")        \
+    X(LIC, Text, expiryAlertDays, {}, "the days ahead the expiry alert looks, as a number in text")                    \
     /* Prices and margins */                                                                                           \
     X(VALID, Int, priceMode, {}, "0 prices entered, 1 prices from the margins, 2 margins also derived")                \
     X(TVA, Int, defaultVatRate, {}, "the VAT rate of a new article")                                                   \
@@ -58,7 +63,7 @@
     X(PRIXDT, Int, counterPrice, {}, "the counter's price (1 to 4) for a new ticket; other: none chosen")              \
     X(PRIXGR, Int, wholesalePrice, {}, "the price (1 to 4) a counter line takes first")                                \
     /* Documents */                                                                                                    \
-    X(NUM, Int, defaultPaymentMode, {}, "the payment mode (REG_ID) of a new document")                                 \
+    X(NUM, Int, defaultPaymentMode, 1, "the payment mode (REG_ID) of a new document; null: 1, on credit")              \
     X(OBS, Text, defaultRemark, {}, "the remark of a new document")                                                    \
     X(TIMBRE, Money, stampRate, {}, "the stamp duty's rate on a cash sale (until 2024)")                               \
     X(TIMBRE_MAX, Money, stampCeiling, {}, "the stamp duty's ceiling; 0: none")                                        \
@@ -71,13 +76,24 @@
     X(FACT, Text, invoicing, {}, "\"H\" invoices without taxes, \"T\" with taxes")                                     \
     X(COPIE, Int, ticketCopies, 1, "the copies of a counter ticket")                                                   \
     X(PRM, Flag, namesRightAligned, {}, "1: names printed and listed right-aligned (Arabic)")                          \
+    X(DT, Int, lotAndPpaPrinted, {}, "printed on the documents: 0 neither, 1 the PPA, 2 the lot, 3 both")              \
+    X(FAX_2, Text, lotOnModel1, {}, "\"1\": the model-1 invoices with discount print the lot column")                  \
     X(BAR_PRINTER, Flag, validateBeforePrinting, {}, "1: a sale not validated is validated before printing")
 
 // The record's calculated texts (TData1::SOCIETECalcFields), read like the settings.
 // X(field, accessor, meaning)
 #define GC_COMPANY_CALCULATED(X)                                                                                       \
     X(adresse, address, "street and town")                                                                             \
-    X(NOM2TEL2, counterHeader, "the counter's name and telephone")
+    X(NOM2TEL2, counterHeader, "the counter's name and telephone")                                                     \
+    X(TelMob, phones, "\"Tel : \" and the telephone, the mobile beside it")                                            \
+    X(FaxMail, faxAndEmail, "\"Fax : \" and the fax, \"Mail : \" and the e-mail beside it")                            \
+    X(RibRib, bankLine, "\"RIB : \" and the bank account")                                                             \
+    X(FISCO, taxIdentifiers, "the trade register, tax, article and statistics numbers, each captioned")
+
+namespace gc::db {
+class Connection;
+class Transaction;
+} // namespace gc::db
 
 namespace gc::core {
 
@@ -89,6 +105,13 @@ enum class CompanySetting {
 #define GC_COMPANY_SETTING_ENUM(column, kind, accessor, fallback, meaning) column,
     GC_COMPANY_SETTINGS(GC_COMPANY_SETTING_ENUM)
 #undef GC_COMPANY_SETTING_ENUM
+};
+
+// The calculated texts by name, for what names them as fields (the printed forms).
+enum class CompanyCalculated {
+#define GC_COMPANY_CALCULATED_ENUM(field, accessor, meaning) field,
+    GC_COMPANY_CALCULATED(GC_COMPANY_CALCULATED_ENUM)
+#undef GC_COMPANY_CALCULATED_ENUM
 };
 
 namespace company_kind {
@@ -108,12 +131,21 @@ struct CompanySettingRow {
 };
 std::span<const CompanySettingRow> companySettingRows();
 const char *columnOf(CompanySetting setting);
+const char *fieldOf(CompanyCalculated text);
 // The calculated texts' field names, for the same test.
 QStringList companyCalculatedFields();
+// The field a printed item binds to for a setting or a calculated text, taken from the table so that
+// a misspelt one stops the build.
+inline QString companyField(CompanySetting setting) { return QString::fromLatin1(columnOf(setting)); }
+inline QString companyField(CompanyCalculated text) { return QString::fromLatin1(fieldOf(text)); }
 
 class Company {
 public:
-    explicit Company(const TData1 &data) : data_(data) { }
+    explicit Company(const TData1 &data) : data_(&data) { }
+    // The record as the folder stores it now, read by `c` in `t` (a read-only transaction of its
+    // own when none): for the code that works on the connection rather than the data module (the
+    // closing, the update run). A column an older folder lacks reads its fallback.
+    static Company stored(gc::db::Connection &c, gc::db::Transaction *t = nullptr);
 
 #define GC_COMPANY_SETTING_ACCESSOR(column, kind, accessor, fallback, meaning) company_kind::kind accessor() const;
     GC_COMPANY_SETTINGS(GC_COMPANY_SETTING_ACCESSOR)
@@ -135,9 +167,15 @@ public:
     bool isSet(CompanySetting setting) const { return !value(setting).isNull(); }
     // The stored value as it is; null when unset or the folder is not open.
     gc::db::Value value(CompanySetting setting) const;
+    // The stored value, or the setting's fallback when null: what a printed form's condition reads.
+    gc::db::Value valueOrFallback(CompanySetting setting) const;
 
 private:
-    const TData1 &data_;
+    Company() = default;
+    gc::db::Value named(const char *field) const;
+
+    const TData1 *data_ = nullptr;
+    QHash<QString, gc::db::Value> stored_; // stored(): the record's columns by name
 };
 
 } // namespace gc::core

@@ -1,6 +1,7 @@
 #include "core/conversions.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/documentops.h"
@@ -47,31 +48,19 @@ Row readRow(TData1 &data, const QString &sql, int id, const char *missing)
     return rows.front();
 }
 
-// What the company record says about new documents.
-struct Company {
+// What the company record says about new documents, read through its settings.
+struct NewDocumentSettings {
     int paymentMode = 1;      // NUM
     QString remark;           // OBS
     bool averageCost = false; // STOCK "1": lines cost the article's average cost
     int wholesaleLevel = 0;   // PRIXGR: the price level of a document without its own
 };
 
-Company company(TData1 &data)
+NewDocumentSettings company(TData1 &data)
 {
-    Company c;
-    Statement s(data.FBConnection1);
-    s.setSql(QStringLiteral("SELECT FIRST 1 NUM, OBS, STOCK, PRIXGR FROM SOCIETE"));
-    s.open();
-    if (s.fetch()) {
-        bool ok = false;
-        const int mode = s.value(0).toString().trimmed().toInt(&ok);
-        if (ok)
-            c.paymentMode = mode;
-        c.remark = s.value(1).toString().trimmed();
-        c.averageCost = s.value(2).toString().trimmed() == QLatin1String("1");
-        c.wholesaleLevel = int(s.value(3).toString().trimmed().toInt());
-    }
-    s.close();
-    return c;
+    const Company firm(data);
+    return {firm.defaultPaymentMode(), firm.defaultRemark().trimmed(), firm.costBasis().trimmed() == QLatin1String("1"),
+            firm.wholesalePrice()};
 }
 
 int currentUser(TData1 &data) { return data.host().currentUserId ? data.host().currentUserId() : 0; }
@@ -169,7 +158,7 @@ struct ListedPrices {
 
 // The header of a delivered, unvalidated document of kind `kind` (BONS.TP) made today from another one,
 // followed by the columns it takes from its source.
-std::vector<std::pair<const char *, Value>> convertedHeader(TData1 &data, const Company &firm, int kind,
+std::vector<std::pair<const char *, Value>> convertedHeader(TData1 &data, const NewDocumentSettings &firm, int kind,
                                                             const QDate &today,
                                                             std::initializer_list<std::pair<const char *, Value>> from)
 {
@@ -227,7 +216,7 @@ SaleFromQuote saleFromQuote(TData1 &data, int quoteId, const std::function<bool(
                                              "MONT_P, TIMBRE, N_CHEQUE, USER_ID, CAT_ID FROM OTHERS "
                                              "WHERE BON_ID=:ID AND TP=3"),
                               quoteId, "Proforma introuvable");
-    const Company firm = company(data);
+    const NewDocumentSettings firm = company(data);
     // A user without "Prix de vente" gives no price of their own through a quote either.
     const bool listedOnly = loginState().Rights.listedPricesOnly();
     const ListedPrices listed {listedOnly, quote[10].isNull() ? -1 : int(quote[10].toInt()), firm.wholesaleLevel,
@@ -324,7 +313,7 @@ int purchaseFromOrder(TData1 &data, int orderId)
                               QStringLiteral("SELECT TIERE_ID, BCM, N_CHEQUE, USER_ID FROM OTHERS "
                                              "WHERE BON_ID=:ID AND TP=1"),
                               orderId, "Bon de commande introuvable");
-    const Company firm = company(data);
+    const NewDocumentSettings firm = company(data);
     const std::vector<Row> lines = readRows(
         data,
         QStringLiteral("SELECT L.ART_ID, L.QUANTITE, L.PRIX, L.RMS, COALESCE(A.TVA, L.TVA), COALESCE(L.ST, A.ST, 0) "
@@ -373,7 +362,7 @@ int saleFromWebOrder(TData1 &data, int orderId)
                  QStringLiteral("SELECT PRODUCT_ID, QUANTITY, PRICE, DISCOUNT_PERCENTAGE, IS_FREE_UNIT "
                                 "FROM WEB_ORDER_ITEMS WHERE ORDER_ID=:ID ORDER BY ORDER_ITEM_ID"),
                  orderId);
-    const Company firm = company(data);
+    const NewDocumentSettings firm = company(data);
     // The sale left for the order is rewritten: not while another workstation modifies it.
     if (!earlier.empty()) {
         const QString holder =

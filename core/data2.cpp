@@ -1,5 +1,6 @@
 #include "core/data2.h"
 
+#include "core/company.h"
 #include "core/database/schema.h"
 #include "core/datasets/query_p.h"
 #include "core/schema/columns.h"
@@ -402,18 +403,11 @@ void TData21::GET_LISTE_FRCalcFields(Dataset &ds)
 void TData21::GET_LISTE_DDPBeforeOpen(Dataset &ds)
 {
     // With expiry tracking on, the list reaches the given number of days ahead.
-    gc::db::Statement q(data1_.FBConnection1);
-    q.setSql(QStringLiteral("SELECT AROND, LIC FROM SOCIETE"));
-    q.open();
-    if (!q.fetch())
-        return;
-    const Value tracking = q.value(0);
-    const QString days = q.value(1).toString().trimmed();
-    q.close();
-    if (tracking.isNull() || tracking.toInt() != 1)
+    const Company company(data1_);
+    if (!company.expiryTracking())
         return;
     bool number = false;
-    const int ahead = days.toInt(&number);
+    const int ahead = company.expiryAlertDays().trimmed().toInt(&number);
     if (number)
         ds.setParam(QStringLiteral("DT"), gc::os::today().addDays(ahead));
 }

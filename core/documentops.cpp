@@ -27,16 +27,6 @@ namespace gc::core {
 using gc::db::Statement;
 using gc::db::Value;
 
-namespace {
-
-int companyPaymentMode(TData1 &data)
-{
-    const Company company(data);
-    return company.isSet(CompanySetting::NUM) ? company.defaultPaymentMode() : 1;
-}
-
-} // namespace
-
 QString renumberingRefusal(TData1 &data, DocKind tp)
 {
     const std::vector<MarkedDocument> marked = documentsModifiedElsewhere(data.FBConnection1, data.pcName(), code(tp));
@@ -227,7 +217,7 @@ int duplicateSale(TData1 &data, int sourceBonId)
                      + QStringLiteral(" WHERE BON_ID=:ID"));
             s.setParam(QStringLiteral("HEURE"), QTime::currentTime());
             s.setParam(QStringLiteral("PC_NAME"), data.pcName());
-            s.setParam(QStringLiteral("REG_ID"), companyPaymentMode(data));
+            s.setParam(QStringLiteral("REG_ID"), Company(data).defaultPaymentMode());
             for (const char *c : copied)
                 s.setParam(QString::fromLatin1(c), src.headerValue(QString::fromLatin1(c)));
             s.setParam(QStringLiteral("ID"), id);

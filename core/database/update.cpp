@@ -2,6 +2,7 @@
 
 #include "core/database/documentedits.h"
 #include "core/database/passwordhash.h"
+#include "core/schema/columns.h"
 
 #include "platform/base/money.h"
 #include "platform/db/connection.h"
@@ -101,7 +102,8 @@ QString markerText(gc::db::Connection &folder)
     folder.ensureConnected();
     gc::db::Transaction t(folder);
     gc::db::Statement s(folder, &t);
-    s.setSql(QStringLiteral("SELECT FIRST 1 WIL FROM SOCIETE"));
+    // The update's own marker, read below the data module: the company record is not open yet.
+    s.setSql(QStringLiteral("SELECT FIRST 1 %1 FROM SOCIETE").arg(QLatin1String(tbl::Societe::Wil)));
     return s.scalar().toString().trimmed();
 }
 
@@ -125,7 +127,7 @@ void writeSchemaMarker(gc::db::Connection &folder, bool soleUseStepPending)
     gc::db::Transaction t(folder);
     {
         gc::db::Statement s(folder, &t);
-        s.setSql(QStringLiteral("UPDATE SOCIETE SET WIL = :WIL"));
+        s.setSql(QStringLiteral("UPDATE SOCIETE SET %1 = :WIL").arg(QLatin1String(tbl::Societe::Wil)));
         const QString marker = QString::fromLatin1(kSchemaDateText)
                                + (soleUseStepPending ? QString::fromLatin1(kSoleUsePendingMark) : QString());
         s.setParam(QStringLiteral("WIL"), marker);

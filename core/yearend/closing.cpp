@@ -1,6 +1,7 @@
 #include "core/yearend/closing.h"
 
 #include "core/codes.h"
+#include "core/company.h"
 #include "core/database/documentedits.h"
 #include "core/database/schemarunner.h"
 #include "platform/db/connection.h"
@@ -86,16 +87,7 @@ QString closingDateProblem(const QDate &closingDate, int fiscalYear)
     return {};
 }
 
-int folderFiscalYear(Connection &c)
-{
-    Transaction t(c);
-    t.setReadOnly(true);
-    Statement s(c, &t);
-    s.setSql(QStringLiteral("SELECT FIRST 1 ANNEE FROM SOCIETE"));
-    const gc::db::Value v = s.scalar();
-    t.rollback();
-    return v.isNull() ? 0 : int(v.toInt());
-}
+int folderFiscalYear(Connection &c) { return Company::stored(c).fiscalYear(); }
 
 QStringList closingObstacles(Connection &c, const QDate &closingDate)
 {
@@ -239,16 +231,9 @@ ClosingResult closeYear(Connection &c, const QDate &closingDate, int userId, con
         advance();
 
         // The new year: opening stock, recomputed stocks and balances, the opening rows, the year.
-        Statement stockMode(c, &t);
-        stockMode.setSql(QStringLiteral("SELECT FIRST 1 STOCK, ANNEE FROM SOCIETE"));
-        stockMode.open();
-        QString mode;
-        int year = 0;
-        if (stockMode.fetch()) {
-            mode = stockMode.value(0).toString().trimmed();
-            year = int(stockMode.value(1).toInt());
-        }
-        stockMode.close();
+        const Company company = Company::stored(c, &t);
+        const QString mode = company.costBasis().trimmed();
+        const int year = company.fiscalYear();
         // "2" values the opening stock at the last purchase price; anything else (an empty or
         // unexpected setting) at the weighted average cost, so that the year's stock is never lost.
         if (mode == QLatin1String("2"))

@@ -63,6 +63,15 @@ gc::Money amount(const gc::db::Dataset &ds, const QString &field)
     return f && ds.active() && !ds.isEmpty() ? f->value().toMoney() : gc::Money();
 }
 
+// A company field a form names: a setting of the settings' table or one of its calculated texts.
+bool isCompanyField(const QString &name)
+{
+    for (const core::CompanySettingRow &r : core::companySettingRows())
+        if (name == QLatin1String(r.column))
+            return true;
+    return core::companyCalculatedFields().contains(name);
+}
+
 } // namespace
 
 int titleTop(Letterhead letterhead)
@@ -272,24 +281,30 @@ void DocumentForm::buildLetterhead()
         img.setGeometry(0, 0, 181, 159); // 48 x 42 mm
         img.frame.setAll(true);
         const int x = 190, w = tableWidth_ - 190;
-        field(h, &companyData_, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), x, 0, w, 26, center, 16, true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 28, w, 18, center, 11,
+        field(h, &companyData_, QStringLiteral("QRDBText1"), companyField(CompanySetting::NOM), x, 0, w, 26, center, 16,
               true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE"), x, 46, w, 18, center, 11,
-              true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE1"), companyField(CompanySetting::ACTIVITE), x, 28, w, 18,
+              center, 11, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), companyField(CompanySetting::ACTIVITE), x, 46, w, 18,
+              center, 11, true);
         fitActivity(h);
         label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), 420, 64, 92, 16);
-        field(h, &companyData_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), 514, 64, 120, 16).mask =
-            gc::kAmountMask.toString();
+        field(h, &companyData_, QStringLiteral("CAP_VALUE"), companyField(CompanySetting::CAPITAL), 514, 64, 120, 16)
+            .mask = gc::kAmountMask.toString();
         shape(h, QStringLiteral("CAP_RULE"), Shape::HorizontalLine, 362, 64, 300, 16);
-        field(h, &companyData_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 84, w, 16, center);
-        field(h, &companyData_, QStringLiteral("TelMob"), QStringLiteral("TelMob"), x, 100, w, 16, center);
-        field(h, &companyData_, QStringLiteral("FaxMail"), QStringLiteral("FaxMail"), x, 116, w, 16, center);
-        field(h, &companyData_, QStringLiteral("RibRib"), QStringLiteral("RibRib"), x, 132, w, 16, center);
+        field(h, &companyData_, QStringLiteral("adresse"), companyField(core::CompanyCalculated::adresse), x, 84, w, 16,
+              center);
+        field(h, &companyData_, QStringLiteral("TelMob"), companyField(core::CompanyCalculated::TelMob), x, 100, w, 16,
+              center);
+        field(h, &companyData_, QStringLiteral("FaxMail"), companyField(core::CompanyCalculated::FaxMail), x, 116, w,
+              16, center);
+        field(h, &companyData_, QStringLiteral("RibRib"), companyField(core::CompanyCalculated::RibRib), x, 132, w, 16,
+              center);
         shape(h, QStringLiteral("DECO1"), Shape::HorizontalLine, 437, 150, 20, 4);
         shape(h, QStringLiteral("DECO2"), Shape::HorizontalLine, 462, 150, 20, 4);
         shape(h, QStringLiteral("FISCO_R1"), Shape::HorizontalLine, 0, 162, tableWidth_, 4);
-        field(h, &companyData_, QStringLiteral("FISCO"), QStringLiteral("FISCO"), 0, 166, tableWidth_, 18, center, 8);
+        field(h, &companyData_, QStringLiteral("FISCO"), companyField(core::CompanyCalculated::FISCO), 0, 166,
+              tableWidth_, 18, center, 8);
         shape(h, QStringLiteral("FISCO_R2"), Shape::HorizontalLine, 0, 184, tableWidth_, 4);
         break;
     }
@@ -298,10 +313,10 @@ void DocumentForm::buildLetterhead()
         img.setGeometry((tableWidth_ - 299) / 2, 0, 299, 125); // 79 x 33 mm, unscaled
         img.stretch = false;
         // Without the picture the seller is still named: the company's name and address.
-        field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 30, tableWidth_, 26, center, 16,
-              true);
-        field(h, &companyData_, QStringLiteral("SELLER_ADR"), QStringLiteral("adresse"), 0, 58, tableWidth_, 18, center,
-              10);
+        field(h, &companyData_, QStringLiteral("SELLER_NOM"), companyField(CompanySetting::NOM), 0, 30, tableWidth_, 26,
+              center, 16, true);
+        field(h, &companyData_, QStringLiteral("SELLER_ADR"), companyField(core::CompanyCalculated::adresse), 0, 58,
+              tableWidth_, 18, center, 10);
         break;
     }
     case Letterhead::Side: {
@@ -309,22 +324,24 @@ void DocumentForm::buildLetterhead()
         img.setGeometry(0, 0, 299, 125);
         img.stretch = false;
         // Without the picture the company's name takes its place; the address prints beside it.
-        auto &name = field(h, &companyData_, QStringLiteral("SELLER_NOM"), QStringLiteral("NOM"), 0, 20, 299, 60,
-                           center, 14, true);
+        auto &name = field(h, &companyData_, QStringLiteral("SELLER_NOM"), companyField(CompanySetting::NOM), 0, 20,
+                           299, 60, center, 14, true);
         name.wordWrap = true;
         const int x = 310, w = tableWidth_ - 310;
-        field(h, &companyData_, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), x, 0, w, 18, center, 11, true);
-        field(h, &companyData_, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), x, 18, w, 16, center, 10,
-              true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE1"), companyField(CompanySetting::ACTIVITE), x, 0, w, 18,
+              center, 11, true);
+        field(h, &companyData_, QStringLiteral("ACTIVITE2"), companyField(CompanySetting::ACTIVITE_2), x, 18, w, 16,
+              center, 10, true);
         fitActivity(h);
-        field(h, &companyData_, QStringLiteral("RUE"), QStringLiteral("RUE"), x, 36, w, 15, center);
-        field(h, &companyData_, QStringLiteral("VILE"), QStringLiteral("VILE"), x, 51, w, 15, center);
+        field(h, &companyData_, QStringLiteral("RUE"), companyField(CompanySetting::RUE), x, 36, w, 15, center);
+        field(h, &companyData_, QStringLiteral("VILE"), companyField(CompanySetting::VILE), x, 51, w, 15, center);
         label(h, QStringLiteral("TEL_L"), QStringLiteral("Tel :"), x, 68, 40, 15);
-        field(h, &companyData_, QStringLiteral("TEL"), QStringLiteral("TEL"), x + 42, 68, w - 42, 15);
+        field(h, &companyData_, QStringLiteral("TEL"), companyField(CompanySetting::TEL), x + 42, 68, w - 42, 15);
         label(h, QStringLiteral("MAIL_L"), QStringLiteral("Mail :"), x, 84, 40, 15);
-        field(h, &companyData_, QStringLiteral("MAIL"), QStringLiteral("MAIL"), x + 42, 84, w - 42, 15);
+        field(h, &companyData_, QStringLiteral("MAIL"), companyField(CompanySetting::MAIL), x + 42, 84, w - 42, 15);
         label(h, QStringLiteral("RIB_L"), QStringLiteral("RIB :"), x, 100, 40, 15);
-        field(h, &companyData_, QStringLiteral("COMPTE"), QStringLiteral("COMPTE"), x + 42, 100, w - 42, 15);
+        field(h, &companyData_, QStringLiteral("COMPTE"), companyField(CompanySetting::COMPTE), x + 42, 100, w - 42,
+              15);
         break;
     }
     case Letterhead::CounterLine:
@@ -333,19 +350,23 @@ void DocumentForm::buildLetterhead()
         break;
     case Letterhead::Plain: break;
     case Letterhead::Table: {
-        // The alternative letterhead: its lines centred across the page, then its identifiers.
+        // The alternative letterhead: its lines centred across the page, then its identifiers
+        // (SOCIETE2 and SOCIETE3 have the columns of SOCIETE1).
         DatasetData *d = &letterData();
         const int w = tableWidth_;
-        field(h, d, QStringLiteral("QRDBText1"), QStringLiteral("NOM"), 0, 0, w, 26, center, 16, true);
-        field(h, d, QStringLiteral("ACTIVITE1"), QStringLiteral("ACTIVITE"), 0, 28, w, 18, center, 11, true);
-        field(h, d, QStringLiteral("ACTIVITE2"), QStringLiteral("ACTIVITE_2"), 0, 46, w, 16, center, 10, true);
+        field(h, d, QStringLiteral("QRDBText1"), tbl::Societe1::Nom, 0, 0, w, 26, center, 16, true);
+        field(h, d, QStringLiteral("ACTIVITE1"), tbl::Societe1::Activite, 0, 28, w, 18, center, 11, true);
+        field(h, d, QStringLiteral("ACTIVITE2"), tbl::Societe1::Activite2, 0, 46, w, 16, center, 10, true);
         fitActivity(h);
         field(h, d, QStringLiteral("adresse"), QStringLiteral("adresse"), 0, 64, w, 16, center);
         field(h, d, QStringLiteral("TelMob"), QStringLiteral("TelMob"), 0, 80, w, 16, center);
         field(h, d, QStringLiteral("FaxMail"), QStringLiteral("FaxMail"), 0, 96, w, 16, center);
         const struct {
             const char *caption, *field;
-        } ids[] = {{"R.C :", "RC"}, {"NIF :", "NIF"}, {"Art :", "ART"}, {"Nis :", "NIS"}};
+        } ids[] = {{"R.C :", tbl::Societe1::Rc},
+                   {"NIF :", tbl::Societe1::Nif},
+                   {"Art :", tbl::Societe1::Art},
+                   {"Nis :", tbl::Societe1::Nis}};
         const int q = w / 4;
         for (int i = 0; i < 4; ++i) {
             const QString fld = QString::fromLatin1(ids[i].field);
@@ -702,11 +723,15 @@ void DocumentForm::buildFooter()
             label(c, QStringLiteral("FIRM_BANK"), QString(), 0, 72, tableWidth_, 14, center, 8);
         } else {
             const struct {
-                const char *caption, *field;
-            } ids[] = {{"R.C  :", "RC"}, {"NIF :", "NIF"}, {"Art.I :", "ART"}, {"Nis :", "NIS"}};
+                const char *caption;
+                CompanySetting field;
+            } ids[] = {{"R.C  :", CompanySetting::RC},
+                       {"NIF :", CompanySetting::NIF},
+                       {"Art.I :", CompanySetting::ART},
+                       {"Nis :", CompanySetting::NIS}};
             const int q = tableWidth_ / 4;
             for (int i = 0; i < 4; ++i) {
-                const QString fld = QString::fromLatin1(ids[i].field);
+                const QString fld = companyField(ids[i].field);
                 label(c, fld + QStringLiteral("_L"), QString::fromLatin1(ids[i].caption), q * i, 4, 45, 16,
                       Qt::AlignLeft | Qt::AlignVCenter, 8, true);
                 field(c, &companyData_, QStringLiteral("SOC_") + fld, fld, q * i + 46, 4, q - 48, 16,
@@ -804,6 +829,9 @@ void DocumentForm::buildExtras()
             v = &field(b, &docData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
             break;
         case Extra::CompanyField:
+            if (!isCompanyField(e.field))
+                throw ReportError(
+                    QStringLiteral("Champ de la société inconnu : %1 (%2)").arg(e.field, spec_.className));
             v = &field(b, &companyData_, n, e.field, vx, e.top, e.valueWidth, h, align, e.points, e.bold);
             break;
         case Extra::OtherData: {
@@ -1006,7 +1034,7 @@ void DocumentForm::applyLetterheadSettings()
     if (core::Company(data_).secondActivity().trimmed().isEmpty()) {
         act1->field.clear();
         act1->enabled = false;
-        act2->field = QStringLiteral("ACTIVITE");
+        act2->field = companyField(CompanySetting::ACTIVITE);
         // The one activity line keeps its place and may take the free line above it.
         act2->top = 28;
         act2->height = 36;
@@ -1015,8 +1043,8 @@ void DocumentForm::applyLetterheadSettings()
         capL->enabled = capV->enabled = capital;
         capRule->enabled = !capital;
     } else {
-        act1->field = QStringLiteral("ACTIVITE");
-        act2->field = QStringLiteral("ACTIVITE_2");
+        act1->field = companyField(CompanySetting::ACTIVITE);
+        act2->field = companyField(CompanySetting::ACTIVITE_2);
         act2->top = 46;
         act2->height = 18;
         act2->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -1065,12 +1093,15 @@ void DocumentForm::applyColumns()
 
 bool DocumentForm::holds(const Test &t) const
 {
-    const gc::db::Dataset &ds = t.source == Test::Company ? company_ : doc_;
+    const gc::db::Value setting =
+        t.source == Test::Company ? core::Company(data_).valueOrFallback(t.setting) : gc::db::Value();
+    const auto asText = [&] { return t.source == Test::Company ? setting.toString().trimmed() : text(doc_, t.field); };
+    const auto asAmount = [&] { return t.source == Test::Company ? setting.toMoney() : amount(doc_, t.field); };
     switch (t.op) {
-    case Test::Eq: return text(ds, t.field) == t.value;
-    case Test::Ne: return text(ds, t.field) != t.value;
-    case Test::Gt: return amount(ds, t.field) > *gc::Money::parse(t.value.isEmpty() ? QStringLiteral("0") : t.value);
-    case Test::NotZero: return !amount(ds, t.field).isZero();
+    case Test::Eq: return asText() == t.value;
+    case Test::Ne: return asText() != t.value;
+    case Test::Gt: return asAmount() > *gc::Money::parse(t.value.isEmpty() ? QStringLiteral("0") : t.value);
+    case Test::NotZero: return !asAmount().isZero();
     }
     return false;
 }

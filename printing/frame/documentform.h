@@ -17,6 +17,7 @@
 // Geometry is in report pixels (96 per inch); A4 forms have 10 mm top and bottom and 6.4 mm side
 // margins, so the body is 745 pixels wide.
 
+#include "core/company.h"
 #include "platform/base/money.h"
 #include "platform/db/value.h"
 #include "platform/report/datasetdata.h"
@@ -51,18 +52,24 @@ class QRCodeBarre;
 
 // ---- Conditions on the company settings or the printed document ----
 
+using core::CompanySetting;
+
+// A test on a company setting reads it through the settings' table (its stored value, or its
+// fallback when null); a test on the document reads the field of the printed document.
 struct Test {
     enum Source { Company, Document };
     enum Op { Eq, Ne, Gt, NotZero };
     Source source = Company;
-    QString field;
+    QString field; // the document's field; the setting's column for a company test
     Op op = Eq;
     QString value;
+    CompanySetting setting {};
 };
-inline Test company(QString field, Test::Op op, QString value = {})
+inline Test company(CompanySetting setting, Test::Op op, QString value = {})
 {
-    return {Test::Company, std::move(field), op, std::move(value)};
+    return {Test::Company, QString::fromLatin1(core::columnOf(setting)), op, std::move(value), setting};
 }
+using core::companyField;
 inline Test document(QString field, Test::Op op, QString value = {})
 {
     return {Test::Document, std::move(field), op, std::move(value)};

@@ -87,13 +87,14 @@ inline Extra hrow(const char *caption, const char *field, const char *mask = "")
     return headerRow(QString::fromUtf8(caption), QString::fromLatin1(field), QString::fromLatin1(mask));
 }
 
-inline When model2() { return when({company("MODEL", Test::Eq, "2")}); }
+inline When model2() { return when({company(CompanySetting::MODEL, Test::Eq, "2")}); }
 
 // The reference column: REFER, or the barcode when the article search key is the barcode.
 inline Column reference(const char *caption = "Refer.", int width = 90, When show = model2())
 {
     Column c = col("REF", caption, tbl::Articles::Refer, width, {}, std::move(show));
-    c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), caption, tbl::Articles::Barres));
+    c.alternatives.push_back(
+        alt(when({company(CompanySetting::ETS, Test::Eq, "BARRES")}), caption, tbl::Articles::Barres));
     return c;
 }
 
@@ -137,8 +138,8 @@ inline int headerTop(Letterhead l) { return titleTop(l); }
 // Model 1 with DT above 0, or a model other than 1 and 2.
 inline When lotColumnsShown()
 {
-    return either({{company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")},
-                   {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
+    return either({{company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Gt, "0")},
+                   {company(CompanySetting::MODEL, Test::Ne, "1"), company(CompanySetting::MODEL, Test::Ne, "2")}});
 }
 
 inline When dueDays() { return when({document(tbl::Bons::Echeance, Test::Gt, "0")}); }
@@ -205,10 +206,10 @@ inline void carriedTotal(DocumentFormSpec &s, const char *field, const QString &
 // expiry date and PPA columns when DT is above 0, then quantity, unit, price and amount with taxes.
 inline std::vector<Column> ttcColumns(const char *lot, const char *expiry, const char *ppa)
 {
-    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    const When lotColumns = when({company(CompanySetting::DT, Test::Gt, "0")});
     Column l = col("LOT", "N° Lot", lot, 75, {}, lotColumns);
-    l.alternatives = {alt(when({company("ETS", Test::Eq, "REFER")}), "N° Lot", tbl::Articles::Refer),
-                      alt(when({company("ETS", Test::Eq, "BARRES")}), "N° Lot", tbl::Articles::Barres)};
+    l.alternatives = {alt(when({company(CompanySetting::ETS, Test::Eq, "REFER")}), "N° Lot", tbl::Articles::Refer),
+                      alt(when({company(CompanySetting::ETS, Test::Eq, "BARRES")}), "N° Lot", tbl::Articles::Barres)};
     return {col("NUM", "n°", "#", 30),
             col("DESIGN", "Designation", tbl::Articles::Design, 0),
             l,

@@ -14,21 +14,24 @@ namespace {
 // FAX_2 holds "1" on model 1; hidden otherwise.
 Column referenceColumn(bool refOrBarcode)
 {
-    Column c = col("REF", "Refer.", tbl::Articles::Refer, 70, {},
-                   either({{company("MODEL", Test::Eq, "2")},
-                           {company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}}));
+    Column c =
+        col("REF", "Refer.", tbl::Articles::Refer, 70, {},
+            either({{company(CompanySetting::MODEL, Test::Eq, "2")},
+                    {company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::FAX_2, Test::Eq, "1")}}));
     c.alternatives.push_back(
-        alt(when({company("MODEL", Test::Eq, "1"), company("FAX_2", Test::Eq, "1")}), "N° Lot", "A_LOT"));
+        alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::FAX_2, Test::Eq, "1")}),
+            "N° Lot", "A_LOT"));
     if (refOrBarcode)
-        c.alternatives.push_back(alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres));
+        c.alternatives.push_back(
+            alt(when({company(CompanySetting::ETS, Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres));
     return c;
 }
 
 // "D.D.P" and "PPA" of the discount invoices: model 1 with DT 1, and models other than 1 and 2.
 When discountOptional()
 {
-    return either({{company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")},
-                   {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
+    return either({{company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "1")},
+                   {company(CompanySetting::MODEL, Test::Ne, "1"), company(CompanySetting::MODEL, Test::Ne, "2")}});
 }
 
 DocumentFormSpec model1(const char *name)
@@ -76,15 +79,16 @@ DocumentFormSpec invoice34(const char *name, bool model3)
 
 DocumentFormSpec build(const QString &n)
 {
-    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    const When lotColumns = when({company(CompanySetting::DT, Test::Gt, "0")});
 
     if (n == QLatin1String("TFHT11")) {
         DocumentFormSpec s = grossInvoice(
-            "TFHT11", {col("NUM", "n°", "#", 30),
-                       col("REF", "Refer.", tbl::Articles::Refer, 100, {}, when({company("MODEL", Test::Eq, "2")})),
-                       col("DESIGN", "Designation", "DESIGN", 0), col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
-                       col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
-                       col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
+            "TFHT11",
+            {col("NUM", "n°", "#", 30),
+             col("REF", "Refer.", tbl::Articles::Refer, 100, {}, when({company(CompanySetting::MODEL, Test::Eq, "2")})),
+             col("DESIGN", "Designation", "DESIGN", 0), col("LOT", "N° Lot", "A_LOT", 75, {}, lotColumns),
+             col("DDP", "D.D.P", "A_DDP", 72, QStringLiteral("dd/mm/yyyy"), lotColumns),
+             col("PPA", "PPA", "A_PPA", 70, Amount, lotColumns)});
         s.totals = {row("Montant H.T Brut :", tbl::Bons::MontHtBrut),
                     row("Remise :", "REMISE", "ESC2"),
                     row("Montant   H.T", "MONT_HT"),
@@ -120,8 +124,9 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFTTCR11")) {
         DocumentFormSpec s = model1("TFTTCR11");
         Column ref = referenceColumn(true);
-        ref.alternatives.insert(ref.alternatives.begin() + 1,
-                                alt(when({company("ETS", Test::Eq, "REFER")}), "Refer.", tbl::Articles::Refer));
+        ref.alternatives.insert(
+            ref.alternatives.begin() + 1,
+            alt(when({company(CompanySetting::ETS, Test::Eq, "REFER")}), "Refer.", tbl::Articles::Refer));
         s.columns = {col("NUM", "n°", "#", 30),
                      ref,
                      col("DESIGN", "Designation", "DESIGN", 0),

@@ -72,13 +72,15 @@ DocumentFormSpec counterNote(const char *name, Layout layout, bool discount)
     } else {
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
         ppa.alternatives = {
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", "A_LOT")};
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "2")}),
+                "N° LOT", "A_LOT")};
         if (discount) {
             // Model 1 without lot settings: the first optional column carries the packages.
-            ppa.show = when({company("MODEL", Test::Ne, "2")});
+            ppa.show = when({company(CompanySetting::MODEL, Test::Ne, "2")});
             ppa.alternatives.push_back(
-                alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "PPA", "A_PPA"));
-            ppa.alternatives.push_back(alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON"));
+                alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Gt, "0")}),
+                    "PPA", "A_PPA"));
+            ppa.alternatives.push_back(alt(when({company(CompanySetting::MODEL, Test::Eq, "1")}), "Colis", "CARTON"));
         }
         s.columns = {col("NUM", "n°", "#", 30), reference(), col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      ppa, col("DDP", "D.D.P", "A_DDP", 72, DateMask, lotColumnsShown())};
@@ -452,7 +454,8 @@ DocumentFormSpec build(const QString &n, const QString &report)
                                  "HEURE"));
         s.partyRows = {hrow("", tbl::Tiers::Societe), hrow("", tbl::Tiers::Adresse)};
         Column ref = col("REF", "Refer.", tbl::Articles::Refer, 90);
-        ref.alternatives = {alt(when({company("ETS", Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres)};
+        ref.alternatives = {
+            alt(when({company(CompanySetting::ETS, Test::Eq, "BARRES")}), "Refer.", tbl::Articles::Barres)};
         s.columns = {col("NUM", "n°", "#", 30),
                      ref,
                      col("DESIGN", "Designation", tbl::Articles::Design, 0),

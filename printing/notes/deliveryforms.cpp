@@ -116,7 +116,7 @@ void ttcRunningSum(DocumentFormSpec &s)
 
 DocumentFormSpec build(const QString &n)
 {
-    const When discountColumns = when({company("AROND", Test::NotZero)});
+    const When discountColumns = when({company(CompanySetting::AROND, Test::NotZero)});
     const QString qty = QStringLiteral("0.00");
     const QString lineAmount = Amount; // as the totals: one number style on a page
 
@@ -153,7 +153,7 @@ DocumentFormSpec build(const QString &n)
         const bool m3 = n == QLatin1String("TBVALR31");
         DocumentFormSpec s = note34(m3 ? "TBVALR31" : "TBVALR41", m3);
         Column fourth = col("CART", "Cols", "CARTON", 60);
-        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", tbl::Articles::Ppa)};
+        fourth.alternatives = {alt(when({company(CompanySetting::DT, Test::Eq, "1")}), "PPA", tbl::Articles::Ppa)};
         s.columns = {col("NUM", "n°", "#", 30),
                      col("DESIGN", "Designation", tbl::Articles::Design, 0),
                      col("DDP", "D.D.P", tbl::Articles::Ddp, 72, DateMask, discountColumns),
@@ -177,7 +177,8 @@ DocumentFormSpec build(const QString &n)
         DocumentFormSpec s = model1("TBVAL_HT11");
         Column ppa = col("PPA", "PPA", "A_PPA", 70, Amount, lotColumnsShown());
         ppa.alternatives = {
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", tbl::BonsLig::Lot)};
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "2")}),
+                "N° LOT", tbl::BonsLig::Lot)};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", tbl::Articles::Design, 0),
@@ -199,12 +200,15 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TBVAL_HTR11")) {
         DocumentFormSpec s = model1("TBVAL_HTR11");
         // The lot column: the packages on model 1 without lot settings.
-        Column lot = col("PPA", "N° Lot", "A_PPA", 70, {}, when({company("MODEL", Test::Ne, "2")}));
+        Column lot = col("PPA", "N° Lot", "A_PPA", 70, {}, when({company(CompanySetting::MODEL, Test::Ne, "2")}));
         lot.alternatives = {
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")}), "PPA", "A_PPA"),
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "2")}), "N° LOT", tbl::BonsLig::Lot),
-            alt(when({company("MODEL", Test::Eq, "1"), company("DT", Test::Gt, "0")}), "N° Lot", "A_PPA"),
-            alt(when({company("MODEL", Test::Eq, "1")}), "Colis", "CARTON")};
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "1")}),
+                "PPA", "A_PPA"),
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "2")}),
+                "N° LOT", tbl::BonsLig::Lot),
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Gt, "0")}),
+                "N° Lot", "A_PPA"),
+            alt(when({company(CompanySetting::MODEL, Test::Eq, "1")}), "Colis", "CARTON")};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", tbl::Articles::Design, 0),
@@ -258,8 +262,9 @@ DocumentFormSpec build(const QString &n)
     }
 
     // ---- Quantity notes ----
-    const When lotShownIfOne = either({{company("MODEL", Test::Eq, "1"), company("DT", Test::Eq, "1")},
-                                       {company("MODEL", Test::Ne, "1"), company("MODEL", Test::Ne, "2")}});
+    const When lotShownIfOne =
+        either({{company(CompanySetting::MODEL, Test::Eq, "1"), company(CompanySetting::DT, Test::Eq, "1")},
+                {company(CompanySetting::MODEL, Test::Ne, "1"), company(CompanySetting::MODEL, Test::Ne, "2")}});
     if (n == QLatin1String("TBQT11")) {
         DocumentFormSpec s = note("TBQT11", Letterhead::CounterLine);
         s.headerHeight = 140;

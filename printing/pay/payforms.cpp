@@ -75,7 +75,8 @@ TPaye1::TPaye1(core::TData21 &payroll)
     {
         Band &d = certificate_.addBand(BandKind::Detail, QStringLiteral("DetailBand1"), 420);
         label(d, QStringLiteral("SIGN_L"), QStringLiteral("Nous soussignons Mr:"), 0, 10, 150, 18, Left, 10, true);
-        field(d, &company_, QStringLiteral("SIGNATORY"), QStringLiteral("NOM"), 150, 10, 560, 18, Left, 10);
+        field(d, &company_, QStringLiteral("SIGNATORY"), core::companyField(core::CompanySetting::NOM), 150, 10, 560,
+              18, Left, 10);
         label(d, QStringLiteral("ATT_L"), QStringLiteral("atteste que :"), 0, 40, 150, 18, Left, 10, true);
         field(d, &employee_, QStringLiteral("NOM"), tbl::Employers::Nom, 150, 40, 560, 18, Left, 10, true);
         pair(d, &employee_, "Né(e) le :", tbl::Employers::Dtness, 0, 70, 150, 150, "dd/mm/yyyy");
@@ -198,25 +199,31 @@ void TPaye1::heading(Report &r, const QString &title)
     auto &img = h.add<ImageItem>(QStringLiteral("QRImage1"));
     img.setGeometry(0, 0, 181, 120);
     const int x = 190, w = Width - x;
-    field(h, &company_, QStringLiteral("SOC_NOM"), QStringLiteral("NOM"), x, 0, w, 26, Center, 16, true);
+    field(h, &company_, QStringLiteral("SOC_NOM"), core::companyField(core::CompanySetting::NOM), x, 0, w, 26, Center,
+          16, true);
     // The activity lines stay beside the picture: a long one wraps, then prints smaller.
-    for (auto [name, fld, t] : {std::tuple {"ACTIVITE1", "ACTIVITE", 28}, std::tuple {"ACTIVITE2", "ACTIVITE_2", 46}}) {
+    for (auto [name, fld, t] : {std::tuple {"ACTIVITE1", core::CompanySetting::ACTIVITE, 28},
+                                std::tuple {"ACTIVITE2", core::CompanySetting::ACTIVITE_2, 46}}) {
         DataText &a =
-            field(h, &company_, QString::fromLatin1(name), QString::fromLatin1(fld), x, t, w, 18, Center, 11, true);
+            field(h, &company_, QString::fromLatin1(name), core::companyField(fld), x, t, w, 18, Center, 11, true);
         a.wordWrap = a.shrinkToFit = true;
     }
-    field(h, &company_, QStringLiteral("adresse"), QStringLiteral("adresse"), x, 66, w, 16, Center);
+    field(h, &company_, QStringLiteral("adresse"), core::companyField(core::CompanyCalculated::adresse), x, 66, w, 16,
+          Center);
     label(h, QStringLiteral("CAP_LABEL"), QStringLiteral("Capital Social :"), x + 100, 84, 100, 16);
-    field(h, &company_, QStringLiteral("CAP_VALUE"), QStringLiteral("CAPITAL"), x + 200, 84, 150, 16).mask =
-        gc::kAmountMask.toString();
+    field(h, &company_, QStringLiteral("CAP_VALUE"), core::companyField(core::CompanySetting::CAPITAL), x + 200, 84,
+          150, 16)
+        .mask = gc::kAmountMask.toString();
     auto &rule = h.add<Shape>(QStringLiteral("CAP_RULE"), Shape::HorizontalLine);
     rule.setGeometry(x + 100, 84, 300, 16);
     label(h, QStringLiteral("RC_L"), QStringLiteral("R.C  :"), 0, 130, 45, 16, Left, 8, true);
-    field(h, &company_, QStringLiteral("RC"), QStringLiteral("RC"), 45, 130, 200, 16, Left, 8);
+    field(h, &company_, QStringLiteral("RC"), core::companyField(core::CompanySetting::RC), 45, 130, 200, 16, Left, 8);
     label(h, QStringLiteral("NIF_L"), QStringLiteral("NIF  :"), 250, 130, 45, 16, Left, 8, true);
-    field(h, &company_, QStringLiteral("NIF"), QStringLiteral("NIF"), 295, 130, 200, 16, Left, 8);
+    field(h, &company_, QStringLiteral("NIF"), core::companyField(core::CompanySetting::NIF), 295, 130, 200, 16, Left,
+          8);
     label(h, QStringLiteral("N_L"), QString::fromUtf8("N°  :"), 500, 130, 40, 16, Left, 8, true);
-    field(h, &company_, QStringLiteral("N_NIF"), QStringLiteral("NIF"), 540, 130, 200, 16, Left, 8);
+    field(h, &company_, QStringLiteral("N_NIF"), core::companyField(core::CompanySetting::NIF), 540, 130, 200, 16, Left,
+          8);
     label(h, QStringLiteral("NUM_EMP_L"), QStringLiteral("Num Employer :"), 0, 150, 100, 16, Left, 8, true);
     label(h, QStringLiteral("TITRE"), title, 0, 180, Width, 34, Center, 18, true).frame.setAll(true);
 }

@@ -164,7 +164,7 @@ int recordCountFill(int lines, int base, bool &topEdge)
 
 DocumentFormSpec build(const QString &n)
 {
-    const When lotColumns = when({company("DT", Test::Gt, "0")});
+    const When lotColumns = when({company(CompanySetting::DT, Test::Gt, "0")});
 
     // ---- Invoices from a delivery note ----
     if (n == QLatin1String("TFBLV11")) {
@@ -274,7 +274,7 @@ DocumentFormSpec build(const QString &n)
         s.fill = FillRule::None;
         s.headerHeight = 312;
         s.footerHeight = 90;
-        const When expiry = when({company("AROND", Test::Ne, "0")});
+        const When expiry = when({company(CompanySetting::AROND, Test::Ne, "0")});
         s.columns = {col("NUM", "n°", "#", 30),
                      reference(),
                      col("DESIGN", "Designation", "DESIGN", 0),
@@ -290,7 +290,7 @@ DocumentFormSpec build(const QString &n)
     }
 
     // ---- Purchase orders ----
-    const When notModel1 = when({company("MODEL", Test::Ne, "1")});
+    const When notModel1 = when({company(CompanySetting::MODEL, Test::Ne, "1")});
     if (n == QLatin1String("TFBcm11") || n == QLatin1String("TFBcm11.QuickRep2")) {
         const bool consultation = n != QLatin1String("TFBcm11");
         DocumentFormSpec s =
@@ -306,7 +306,7 @@ DocumentFormSpec build(const QString &n)
     if (n == QLatin1String("TFBcm21")) {
         DocumentFormSpec s = orderTotals(order("TFBcm21", "Bon de Commande"));
         Column fourth = col("CARTON", "Colis", "CARTON", 70);
-        fourth.alternatives = {alt(when({company("DT", Test::Eq, "1")}), "PPA", tbl::OthersLig::Ppa)};
+        fourth.alternatives = {alt(when({company(CompanySetting::DT, Test::Eq, "1")}), "PPA", tbl::OthersLig::Ppa)};
         s.columns = {col("NUM", "n°", "#", 30),
                      reference("Refer.", 90, notModel1),
                      col("DESIGN", "Designation", tbl::Articles::Design, 0),

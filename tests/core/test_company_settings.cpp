@@ -40,6 +40,24 @@ QMap<QString, SchemaColumn> schemaColumns()
     return out;
 }
 
+// The columns a new folder's company record is given (the INSERT INTO SOCIETE of the seed), with
+// their values as written.
+QMap<QString, QString> seededValues()
+{
+    const QString script = gc::core::schemaScript(QStringLiteral("gestion/08_seed.sql"));
+    const QRegularExpression insert(QStringLiteral("INSERT INTO SOCIETE \\((.*?)\\)\\s*VALUES\\s*\\((.*?)\\);"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = insert.match(script);
+    QMap<QString, QString> out;
+    if (!m.hasMatch())
+        return out;
+    const QStringList columns = m.captured(1).split(QLatin1Char(','));
+    const QStringList values = m.captured(2).split(QLatin1Char(','));
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+        out.insert(columns[i].trimmed(), values[i].trimmed());
+    return out;
+}
+
 bool kindFits(const QString &kind, const QString &type)
 {
     static const QMap<QString, QStringList> fits {
@@ -54,11 +72,14 @@ bool kindFits(const QString &kind, const QString &type)
 } // namespace
 
 // Each setting names a column of SOCIETE, reads it as its type allows, once, and falls back to
-// the schema's DEFAULT when there is one.
+// the schema's DEFAULT when there is one; without one, to nothing or to what a new folder's
+// record is given.
 TEST(CompanySettings, EveryColumnIsInTheSchema)
 {
     const QMap<QString, SchemaColumn> schema = schemaColumns();
     ASSERT_GT(schema.size(), 40) << "CREATE TABLE SOCIETE not read from gestion/03_tables.sql";
+    const QMap<QString, QString> seed = seededValues();
+    ASSERT_GT(seed.size(), 20) << "INSERT INTO SOCIETE not read from gestion/08_seed.sql";
     QSet<QString> seen;
     for (const gc::core::CompanySettingRow &row : gc::core::companySettingRows()) {
         const QString column = QString::fromLatin1(row.column);
@@ -68,9 +89,13 @@ TEST(CompanySettings, EveryColumnIsInTheSchema)
         EXPECT_STREQ(gc::core::columnOf(row.setting), row.column);
         ASSERT_TRUE(schema.contains(column)) << "not a column of SOCIETE";
         const SchemaColumn &c = schema.value(column);
-        EXPECT_TRUE(kindFits(QString::fromLatin1(row.kind), c.type)) << row.kind << " read from " << c.type.toStdString();
+        EXPECT_TRUE(kindFits(QString::fromLatin1(row.kind), c.type))
+            << row.kind << " read from " << c.type.toStdString();
         const QString fallback = QString::fromLatin1(row.fallback);
-        EXPECT_EQ(fallback.toStdString(), c.defaultValue.isEmpty() ? std::string("{}") : c.defaultValue.toStdString());
+        if (!c.defaultValue.isEmpty())
+            EXPECT_EQ(fallback.toStdString(), c.defaultValue.toStdString()) << "not the schema's DEFAULT";
+        else if (fallback != QLatin1String("{}"))
+            EXPECT_EQ(fallback.toStdString(), seed.value(column).toStdString()) << "not what a new folder is given";
     }
 }
 
@@ -132,5 +157,29 @@ TEST_F(CompanyRecord, ClosedFolderReadsTheFallbacks)
     EXPECT_FALSE(c.negativeStockAllowed());
     EXPECT_EQ(c.stampRate(), gc::Money());
     EXPECT_EQ(c.ticketCopies(), 1);
+    EXPECT_EQ(c.defaultPaymentMode(), 1);
+    EXPECT_EQ(c.valueOrFallback(CompanySetting::NUM).toInt(), 1);
     EXPECT_FALSE(c.isSet(CompanySetting::ANNEE));
+}
+
+// The record read on the connection (the closing, outside the data module) reads every setting
+// as the data module's record does, fallbacks included.
+TEST_F(CompanyRecord, TheRecordReadOnTheConnectionReadsAsTheDataModule)
+{
+    set(QStringLiteral("NUM=NULL, ANNEE=2027, STOCK='2', AROND=1, LIC='30', DT=3, COPIE=NULL, NOM='SARL B'"));
+    auto data = openFolder();
+    gc::db::Connection c;
+    gc::test::openDatabase(c, inst.gestion());
+    const Company onData(*data);
+    const Company stored = Company::stored(c);
+    for (const gc::core::CompanySettingRow &row : gc::core::companySettingRows())
+        EXPECT_EQ(stored.valueOrFallback(row.setting).toString(), onData.valueOrFallback(row.setting).toString())
+            << row.column;
+    EXPECT_EQ(stored.defaultPaymentMode(), 1); // null: the fallback, never the opening-balance mode 0
+    EXPECT_FALSE(stored.isSet(CompanySetting::NUM));
+    EXPECT_EQ(stored.fiscalYear(), 2027);
+    EXPECT_EQ(stored.costBasis(), QStringLiteral("2"));
+    EXPECT_TRUE(stored.expiryTracking());
+    EXPECT_EQ(stored.ticketCopies(), 1);
+    EXPECT_EQ(stored.companyName(), QStringLiteral("SARL B"));
 }

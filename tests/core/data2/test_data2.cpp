@@ -409,10 +409,12 @@ TEST_F(AlertLists, MinimumStockAndExpiry)
 
     // A number of days that is not a number leaves the horizon where it was.
     exec(side(), QStringLiteral("UPDATE SOCIETE SET LIC='TRENTE'"));
+    data1->SOCIETE.refresh(); // as the settings screen leaves it
     data2->GET_LISTE_DDP.close();
     data2->GET_LISTE_DDP.open();
     EXPECT_EQ(data2->GET_LISTE_DDP.recordCount(), 2);
     exec(side(), QStringLiteral("UPDATE SOCIETE SET LIC='60'"));
+    data1->SOCIETE.refresh();
     data2->GET_LISTE_DDP.close();
     data2->GET_LISTE_DDP.open();
     EXPECT_EQ(data2->GET_LISTE_DDP.recordCount(), 3);

@@ -3,8 +3,10 @@
 // a sale from a web order with free units, the sale's lines written back into its web order,
 // and the mark a converted quote or order keeps.
 
+#include "core/codes.h"
 #include "core/conversions.h"
 #include "core/database/documentedits.h"
+#include "core/documentops.h"
 #include "core/session/loginstate.h"
 #include "platform/db/errors.h"
 #include "tests/core/rules/documentrulestest.h"
@@ -346,3 +348,34 @@ TEST_F(Conversions, WebOrderTakesBackTheSaleLinesWholeOrNothing)
 }
 
 } // namespace
+
+// A new document takes the company's payment mode whoever makes it: the sales screen, a copied
+// sale, a quote or an order turned into a document. A folder whose setting is empty gives them
+// all "on credit", never the opening-balance mode 0 that the journals and the daily takings leave
+// out.
+TEST_F(Conversions, EveryNewDocumentTakesTheSamePaymentModeEvenWithoutTheSetting)
+{
+    const struct {
+        const char *setting; // SOCIETE.NUM
+        int mode;
+    } cases[] = {{"NULL", gc::core::code(gc::core::PaymentMode::OnCredit)},
+                 {"3", gc::core::code(gc::core::PaymentMode::Cheque)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        setSociete(QStringLiteral("NUM=%1").arg(QLatin1String(c.setting)));
+        newDocument(data->VENTES, 1, 5);
+        const int onScreen = int(data->VENTES.fieldByName(QStringLiteral("BON_ID")).asInteger());
+        const int copied = gc::core::duplicateSale(*data, onScreen);
+        const int fromQuote =
+            gc::core::saleFromQuote(*data, sideDocument(3, 5, {{1, "1", "100", "0", 0, QString()}}), [](auto &) {
+                return true;
+            }).saleId;
+        const int fromOrder = gc::core::purchaseFromOrder(*data, sideDocument(1, 6, {{1, "1", "50", "0", 0, {}}}));
+        const QString made = QStringLiteral("%1,%2,%3,%4").arg(onScreen).arg(copied).arg(fromQuote).arg(fromOrder);
+        EXPECT_EQ(rows(QStringLiteral("SELECT B.REG_ID FROM BONS B JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
+                                      "WHERE B.BON_ID IN (%1) ORDER BY B.BON_ID")
+                           .arg(made)),
+                  QStringList(4, QString::number(c.mode)))
+            << "made on the screen, copied, from a quote, from an order: " << made.toStdString();
+    }
+}

@@ -252,3 +252,45 @@ TEST_F(Layout, SellerIsNamedWithoutPictureOrCounterName)
                       QString::fromUtf8(c.line).simplified());
         }
 }
+
+// Each letterhead model prints every company line it shows as the record holds it: a line that
+// names a column the record lacks would print empty.
+TEST_F(Layout, EachLetterheadPrintsTheCompanyAsStored)
+{
+    const int id = sale({{1, "1", "100"}});
+    select(id);
+    const struct {
+        const char *form, *settings, *band, *item, *text;
+    } cases[] = {
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "QRDBText1", "SARL ALPHA NEGOCE"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "ACTIVITE2", "Commerce de gros alimentaire"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "adresse", "12 rue des Oliviers   Blida"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "TelMob", "Tel : 025 11 22 33"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "FaxMail", "Fax : 025 11 22 34   Mail : contact@alpha.dz"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "RibRib", "RIB : 00799999000123456789"},
+        {"TFHT11", "MODEL=1", "PageHeaderBand2", "FISCO",
+         "N°RC : 09/00-1234567B21     NIF : 000909012345678     Article : 09019876543     NIS : 0000123"},
+        {"TFHT31", "MODEL=3", "ChildBand1", "FIRM", "SARL ALPHA NEGOCE"},
+        {"TFHT31", "MODEL=3", "ChildBand1", "FIRM_SIEGE", "Siège Social : 12 rue des Oliviers   Blida"},
+        {"TFHT31", "MODEL=3", "ChildBand1", "FIRM_MAIL", "Email : contact@alpha.dz"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "SELLER_NOM", "SARL ALPHA NEGOCE"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "ACTIVITE1", "Commerce de gros alimentaire"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "RUE", "12 rue des Oliviers"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "VILE", "Blida"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "TEL", "025 11 22 33"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "MAIL", "contact@alpha.dz"},
+        {"TFHTR41", "MODEL=4", "PageHeaderBand2", "COMPTE", "00799999000123456789"},
+        {"TFHTR41", "MODEL=4", "ChildBand1", "SOC_RC", "09/00-1234567B21"},
+        {"TFHTR41", "MODEL=4", "ChildBand1", "SOC_NIF", "000909012345678"},
+        {"TFHTR41", "MODEL=4", "ChildBand1", "SOC_ART", "09019876543"},
+        {"TFHTR41", "MODEL=4", "ChildBand1", "SOC_NIS", "0000123"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.form, c.settings, c.item).toStdString());
+        setSociete(QString::fromLatin1(c.settings));
+        auto form = createDocumentForm(QString::fromLatin1(c.form), *data);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(item(pages(*form).back(), QString::fromLatin1(c.band), QString::fromLatin1(c.item)),
+                  QString::fromUtf8(c.text));
+    }
+}
