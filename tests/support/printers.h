@@ -1,8 +1,11 @@
 #pragma once
 // How GoogleTest prints the Qt values a failed comparison shows: as their text. Without these a
-// QString or a QStringList prints as the bytes of its characters. GoogleTest finds PrintTo next
-// to the type it prints (Qt's types are in the global namespace), so the test-support headers
-// include this one and every test sees it.
+// QString or a QStringList prints as the bytes of its characters, an amount as the bytes of its
+// integer. GoogleTest finds PrintTo next to the type it prints (Qt's types are in the global
+// namespace, Money in gc). Every target of tests/ has this header in its precompiled header
+// (tests/CMakeLists.txt), so every test file sees it without including it.
+
+#include "platform/base/money.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -47,3 +50,9 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
     *os << v.typeName() << ' ';
     PrintTo(v.toString(), os);
 }
+
+namespace gc {
+
+inline void PrintTo(const Money &m, std::ostream *os) { *os << m.toShortString().toStdString(); }
+
+} // namespace gc
