@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -53,6 +55,16 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
 
 namespace gc {
 
-inline void PrintTo(const Money &m, std::ostream *os) { *os << m.toShortString().toStdString(); }
+// From the raw units ("-123.45", "7"), so that a test that links no library of amounts prints one.
+inline void PrintTo(const Money &m, std::ostream *os)
+{
+    const std::int64_t raw = m.raw();
+    const std::uint64_t units = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::string fraction = std::to_string(units % Money::Scale);
+    fraction.insert(0, Money::Decimals - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    *os << (raw < 0 ? "-" : "") << units / Money::Scale << (fraction.empty() ? "" : ".") << fraction;
+}
 
 } // namespace gc
