@@ -13,8 +13,15 @@ target_precompile_headers(gc_pch PUBLIC
   <QString> <QStringList> <QByteArray> <QDate> <QDateTime> <QVariant> <QHash> <QList>
   <vector> <string> <memory> <functional> <optional> <cstdint>)
 
-# gc_use_pch(target): reuse the shared precompiled header.
+# gc_use_pch(target): reuse the shared precompiled header; a target of tests/ reuses the tests'
+# own (tests/CMakeLists.txt), which adds the printers of tests/support/printers.h.
 function(gc_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM gc_pch)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+  if(dir MATCHES "^tests(/|$)" AND TARGET gc_test_pch)
+    target_precompile_headers(${target} REUSE_FROM gc_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM gc_pch)
+  endif()
   target_link_libraries(${target} PUBLIC gc_options)
 endfunction()

@@ -1,5 +1,5 @@
 # Debian packages the program needs to build, test and run. Sourced by ./run and ./test.
-GC_PACKAGES="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
+GC_PACKAGES="build-essential cmake ninja-build ccache pkg-config clang-format qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libzint-dev \
 libxlsxwriter-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
 fonts-liberation fonts-noto-core adwaita-icon-theme zbar-tools poppler-utils unzip python3-openpyxl \

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace gc::core {
 
 namespace {
@@ -273,6 +275,18 @@ void SchemaRunner::directive(const QString &line, bool *strict, bool *bulk)
     } else {
         throw gc::db::UsageError(QStringLiteral("Directive inconnue dans un script : %1").arg(line));
     }
+}
+
+int scriptStepCount(const QString &scriptText)
+{
+    int steps = 0;
+    for (const ScriptItem &item : parseScript(scriptText))
+        for (const QString &line : item.directives) {
+            const QString body = line.mid(2).trimmed();
+            if (body.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) == QLatin1String("@step"))
+                steps = std::max(steps, body.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty).toInt());
+        }
+    return steps;
 }
 
 SchemaRunResult SchemaRunner::run(const QString &scriptText, const QString &section)

@@ -72,6 +72,10 @@ private:
     SchemaRunResult result_;
 };
 
+// The number of steps of a script: the highest N of its "-- @step N" (0 without any). The
+// update run's progress counts to it, so a step added to the script is counted with it.
+int scriptStepCount(const QString &scriptText);
+
 // Makes the bookkeeping triggers stand aside for `transaction` only (the other workstations
 // keep theirs): routine bulk work runs in such a transaction instead of switching them off.
 void markBulkTransaction(gc::db::Transaction &transaction);

@@ -13,8 +13,6 @@ namespace gc::core {
 
 namespace {
 
-constexpr int kUpdateSteps = 27;
-
 QDate fromText(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 void reconnect(gc::db::Connection &c)
@@ -373,9 +371,11 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
     targets.gestion = &folder;
     targets.sysco = sysco;
     SchemaRunner runner(targets);
+    const QString script = schemaScript(QStringLiteral("gestion/update/update_run.sql"));
+    const int stepCount = scriptStepCount(script);
     runner.onStep = [&](int step) {
         if (options.progress)
-            options.progress(step, kUpdateSteps);
+            options.progress(step, stepCount);
     };
     runner.onAction = [&](const QString &action, int) {
         if (action == QLatin1String("show-progress")) {
@@ -411,7 +411,7 @@ UpdateRunResult runSchemaUpdate(gc::db::Connection &folder, gc::db::Connection *
         stepWatch(s);
     };
     try {
-        result.statements = runner.run(schemaScript(QStringLiteral("gestion/update/update_run.sql")));
+        result.statements = runner.run(script);
     } catch (const UpdateAborted &) {
         throw;
     } catch (const gc::db::DatabaseError &e) {

@@ -271,28 +271,75 @@ template <class... A> void bind(Handler<A...> &slot, TData1 *d, void (TData1::*m
 } // namespace
 
 // ---- Header handlers ----
+// Each header has its own handlers, written out in full: a handler's name is found where it is
+// defined and where installDocumentRules binds it.
 
-#define GC_HEADER_RULES(NAME)                                                                                          \
-    void TData1::NAME##NewRecord(DS &DataSet) { newDocument(*this, DataSet); }                                         \
-    void TData1::NAME##CalcFields(DS &DataSet) { headerCalc(*this, DataSet); }                                         \
-    void TData1::NAME##BeforeInsert(DS &DataSet) { beforeInsert(DataSet); }                                            \
-    void TData1::NAME##BeforePost(DS &DataSet) { beforePost(*this, DataSet); }                                         \
-    void TData1::NAME##AfterPost(DS &DataSet) { afterPost(DataSet); }                                                  \
-    void TData1::NAME##BeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }                                      \
-    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                            \
-    void TData1::NAME##REG_IDChange(FLD &Sender)                                                                       \
-    {                                                                                                                  \
-        paymentRule(*this, Sender.dataset(), memberOf(*this, NAME).paidUpper);                                         \
-    }                                                                                                                  \
-    void TData1::NAME##MONT_HT_BRUTChange(FLD &Sender) { NAME##REG_IDChange(Sender); }                                 \
-    void TData1::NAME##MONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
+void TData1::ACHATSNewRecord(DS &DataSet) { newDocument(*this, DataSet); }
+void TData1::ACHATSCalcFields(DS &DataSet) { headerCalc(*this, DataSet); }
+void TData1::ACHATSBeforeInsert(DS &DataSet) { beforeInsert(DataSet); }
+void TData1::ACHATSBeforePost(DS &DataSet) { beforePost(*this, DataSet); }
+void TData1::ACHATSAfterPost(DS &DataSet) { afterPost(DataSet); }
+void TData1::ACHATSBeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }
+void TData1::ACHATSBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::ACHATSREG_IDChange(FLD &Sender)
+{
+    paymentRule(*this, Sender.dataset(), memberOf(*this, ACHATS).paidUpper);
+}
+void TData1::ACHATSMONT_HT_BRUTChange(FLD &Sender) { ACHATSREG_IDChange(Sender); }
+void TData1::ACHATSMONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
-GC_HEADER_RULES(ACHATS)
-GC_HEADER_RULES(VENTES)
-GC_HEADER_RULES(DETAILS)
-GC_HEADER_RULES(PROD)
-GC_HEADER_RULES(ANNEXE)
-#undef GC_HEADER_RULES
+void TData1::VENTESNewRecord(DS &DataSet) { newDocument(*this, DataSet); }
+void TData1::VENTESCalcFields(DS &DataSet) { headerCalc(*this, DataSet); }
+void TData1::VENTESBeforeInsert(DS &DataSet) { beforeInsert(DataSet); }
+void TData1::VENTESBeforePost(DS &DataSet) { beforePost(*this, DataSet); }
+void TData1::VENTESAfterPost(DS &DataSet) { afterPost(DataSet); }
+void TData1::VENTESBeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }
+void TData1::VENTESBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::VENTESREG_IDChange(FLD &Sender)
+{
+    paymentRule(*this, Sender.dataset(), memberOf(*this, VENTES).paidUpper);
+}
+void TData1::VENTESMONT_HT_BRUTChange(FLD &Sender) { VENTESREG_IDChange(Sender); }
+void TData1::VENTESMONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
+
+void TData1::DETAILSNewRecord(DS &DataSet) { newDocument(*this, DataSet); }
+void TData1::DETAILSCalcFields(DS &DataSet) { headerCalc(*this, DataSet); }
+void TData1::DETAILSBeforeInsert(DS &DataSet) { beforeInsert(DataSet); }
+void TData1::DETAILSBeforePost(DS &DataSet) { beforePost(*this, DataSet); }
+void TData1::DETAILSAfterPost(DS &DataSet) { afterPost(DataSet); }
+void TData1::DETAILSBeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }
+void TData1::DETAILSBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::DETAILSREG_IDChange(FLD &Sender)
+{
+    paymentRule(*this, Sender.dataset(), memberOf(*this, DETAILS).paidUpper);
+}
+void TData1::DETAILSMONT_HT_BRUTChange(FLD &Sender) { DETAILSREG_IDChange(Sender); }
+void TData1::DETAILSMONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
+
+void TData1::PRODNewRecord(DS &DataSet) { newDocument(*this, DataSet); }
+void TData1::PRODCalcFields(DS &DataSet) { headerCalc(*this, DataSet); }
+void TData1::PRODBeforeInsert(DS &DataSet) { beforeInsert(DataSet); }
+void TData1::PRODBeforePost(DS &DataSet) { beforePost(*this, DataSet); }
+void TData1::PRODAfterPost(DS &DataSet) { afterPost(DataSet); }
+void TData1::PRODBeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }
+void TData1::PRODBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::PRODREG_IDChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), memberOf(*this, PROD).paidUpper); }
+void TData1::PRODMONT_HT_BRUTChange(FLD &Sender) { PRODREG_IDChange(Sender); }
+void TData1::PRODMONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
+
+void TData1::ANNEXENewRecord(DS &DataSet) { newDocument(*this, DataSet); }
+void TData1::ANNEXECalcFields(DS &DataSet) { headerCalc(*this, DataSet); }
+void TData1::ANNEXEBeforeInsert(DS &DataSet) { beforeInsert(DataSet); }
+void TData1::ANNEXEBeforePost(DS &DataSet) { beforePost(*this, DataSet); }
+void TData1::ANNEXEAfterPost(DS &DataSet) { afterPost(DataSet); }
+void TData1::ANNEXEBeforeDelete(DS &DataSet) { deleteGuard(*this, DataSet); }
+void TData1::ANNEXEBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::ANNEXEREG_IDChange(FLD &Sender)
+{
+    paymentRule(*this, Sender.dataset(), memberOf(*this, ANNEXE).paidUpper);
+}
+void TData1::ANNEXEMONT_HT_BRUTChange(FLD &Sender) { ANNEXEREG_IDChange(Sender); }
+void TData1::ANNEXEMONT_REMISEChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
 void TData1::DETAILSMONT_ESCOMChange(FLD &Sender) { paymentRule(*this, Sender.dataset(), PaymentMode::Transfer); }
 
@@ -307,17 +354,24 @@ void TData1::installDocumentRules()
             (TData1::*beforeRefresh)(DS &);
         void (TData1::*regId)(FLD &), (TData1::*brut)(FLD &), (TData1::*remise)(FLD &);
     };
-#define GC_HEADER_SLOTS(NAME)                                                                                          \
-    HeaderSlots                                                                                                        \
-    {                                                                                                                  \
-        &NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforeInsert,                       \
-            &TData1::NAME##BeforePost, &TData1::NAME##AfterPost, &TData1::NAME##BeforeDelete,                          \
-            &TData1::NAME##BeforeRefresh, &TData1::NAME##REG_IDChange, &TData1::NAME##MONT_HT_BRUTChange,              \
-            &TData1::NAME##MONT_REMISEChange                                                                           \
-    }
-    const HeaderSlots headers[] = {GC_HEADER_SLOTS(ACHATS), GC_HEADER_SLOTS(VENTES), GC_HEADER_SLOTS(DETAILS),
-                                   GC_HEADER_SLOTS(PROD), GC_HEADER_SLOTS(ANNEXE)};
-#undef GC_HEADER_SLOTS
+    const HeaderSlots headers[] = {
+        {&ACHATS, &TData1::ACHATSNewRecord, &TData1::ACHATSCalcFields, &TData1::ACHATSBeforeInsert,
+         &TData1::ACHATSBeforePost, &TData1::ACHATSAfterPost, &TData1::ACHATSBeforeDelete, &TData1::ACHATSBeforeRefresh,
+         &TData1::ACHATSREG_IDChange, &TData1::ACHATSMONT_HT_BRUTChange, &TData1::ACHATSMONT_REMISEChange},
+        {&VENTES, &TData1::VENTESNewRecord, &TData1::VENTESCalcFields, &TData1::VENTESBeforeInsert,
+         &TData1::VENTESBeforePost, &TData1::VENTESAfterPost, &TData1::VENTESBeforeDelete, &TData1::VENTESBeforeRefresh,
+         &TData1::VENTESREG_IDChange, &TData1::VENTESMONT_HT_BRUTChange, &TData1::VENTESMONT_REMISEChange},
+        {&DETAILS, &TData1::DETAILSNewRecord, &TData1::DETAILSCalcFields, &TData1::DETAILSBeforeInsert,
+         &TData1::DETAILSBeforePost, &TData1::DETAILSAfterPost, &TData1::DETAILSBeforeDelete,
+         &TData1::DETAILSBeforeRefresh, &TData1::DETAILSREG_IDChange, &TData1::DETAILSMONT_HT_BRUTChange,
+         &TData1::DETAILSMONT_REMISEChange},
+        {&PROD, &TData1::PRODNewRecord, &TData1::PRODCalcFields, &TData1::PRODBeforeInsert, &TData1::PRODBeforePost,
+         &TData1::PRODAfterPost, &TData1::PRODBeforeDelete, &TData1::PRODBeforeRefresh, &TData1::PRODREG_IDChange,
+         &TData1::PRODMONT_HT_BRUTChange, &TData1::PRODMONT_REMISEChange},
+        {&ANNEXE, &TData1::ANNEXENewRecord, &TData1::ANNEXECalcFields, &TData1::ANNEXEBeforeInsert,
+         &TData1::ANNEXEBeforePost, &TData1::ANNEXEAfterPost, &TData1::ANNEXEBeforeDelete, &TData1::ANNEXEBeforeRefresh,
+         &TData1::ANNEXEREG_IDChange, &TData1::ANNEXEMONT_HT_BRUTChange, &TData1::ANNEXEMONT_REMISEChange},
+    };
     for (const HeaderSlots &h : headers) {
         Dataset &ds = *h.ds;
         bind(ds.onNewRecord, this, h.newRecord);

@@ -435,36 +435,92 @@ template <class... A> void bind(gc::db::Handler<A...> &slot, TData1 *d, void (TD
 
 } // namespace
 
-#define GC_LINE_RULES(NAME)                                                                                            \
-    void TData1::NAME##NewRecord(DS &DataSet) { newLine(*this, DataSet); }                                             \
-    void TData1::NAME##CalcFields(DS &DataSet) { lineCalc(*this, DataSet); }                                           \
-    void TData1::NAME##BeforePost(DS &DataSet)                                                                         \
-    {                                                                                                                  \
-        F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());        \
-        guardLineValues(*this, DataSet);                                                                               \
-    }                                                                                                                  \
-    void TData1::NAME##AfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }                                     \
-    void TData1::NAME##BeforeRefresh(DS &DataSet) { postPending(DataSet); }
+// Each line dataset has its own handlers, written out in full: a handler's name is found where
+// it is defined and where installLineRules binds it.
 
-GC_LINE_RULES(ACH_LIG)
-GC_LINE_RULES(VEN_LIG)
-GC_LINE_RULES(DETA_LIG)
-GC_LINE_RULES(PROD_LIG)
-GC_LINE_RULES(PROD_IN)
-GC_LINE_RULES(ANX_LIG)
-#undef GC_LINE_RULES
+void TData1::ACH_LIGNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::ACH_LIGCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::ACH_LIGBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::ACH_LIGAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::ACH_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
 
-#define GC_LINE_DELETE(NAME)                                                                                           \
-    void TData1::NAME##BeforeDelete(DS &DataSet)                                                                       \
-    {                                                                                                                  \
-        removeFreeUnitLines(*this, DataSet);                                                                           \
-        removeCompositeComponents(*this, DataSet);                                                                     \
-    }
-GC_LINE_DELETE(ACH_LIG)
-GC_LINE_DELETE(VEN_LIG)
-GC_LINE_DELETE(DETA_LIG)
-GC_LINE_DELETE(ANX_LIG)
-#undef GC_LINE_DELETE
+void TData1::VEN_LIGNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::VEN_LIGCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::VEN_LIGBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::VEN_LIGAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::VEN_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+void TData1::DETA_LIGNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::DETA_LIGCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::DETA_LIGBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::DETA_LIGAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::DETA_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+void TData1::PROD_LIGNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::PROD_LIGCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::PROD_LIGBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::PROD_LIGAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::PROD_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+void TData1::PROD_INNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::PROD_INCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::PROD_INBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::PROD_INAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::PROD_INBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+void TData1::ANX_LIGNewRecord(DS &DataSet) { newLine(*this, DataSet); }
+void TData1::ANX_LIGCalcFields(DS &DataSet) { lineCalc(*this, DataSet); }
+void TData1::ANX_LIGBeforePost(DS &DataSet)
+{
+    F(DataSet, tbl::BonsLig::Av).setValue(F(*lineMember(*this, DataSet).header, tbl::BonsLig::Av).value());
+    guardLineValues(*this, DataSet);
+}
+void TData1::ANX_LIGAfterPost(DS &DataSet) { afterLineChange(*this, DataSet); }
+void TData1::ANX_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+
+void TData1::ACH_LIGBeforeDelete(DS &DataSet)
+{
+    removeFreeUnitLines(*this, DataSet);
+    removeCompositeComponents(*this, DataSet);
+}
+
+void TData1::VEN_LIGBeforeDelete(DS &DataSet)
+{
+    removeFreeUnitLines(*this, DataSet);
+    removeCompositeComponents(*this, DataSet);
+}
+
+void TData1::DETA_LIGBeforeDelete(DS &DataSet)
+{
+    removeFreeUnitLines(*this, DataSet);
+    removeCompositeComponents(*this, DataSet);
+}
+
+void TData1::ANX_LIGBeforeDelete(DS &DataSet)
+{
+    removeFreeUnitLines(*this, DataSet);
+    removeCompositeComponents(*this, DataSet);
+}
 void TData1::PROD_LIGBeforeDelete(DS &) { removeComponents(*this); }
 
 void TData1::ACH_LIGCOLISChange(FLD &Sender) { cartonsRule(Sender); }
@@ -497,25 +553,29 @@ void TData1::installLineRules()
             (TData1::*beforeDelete)(DS &), (TData1::*beforeRefresh)(DS &);
         void (TData1::*cartons)(FLD &), (TData1::*price)(FLD &), (TData1::*discount)(FLD &), (TData1::*quantity)(FLD &);
     };
-#define GC_LINE_SLOTS(NAME, DELETE, CARTONS, PRICE, RMS)                                                               \
-    LineSlots                                                                                                          \
-    {                                                                                                                  \
-        &NAME, &TData1::NAME##NewRecord, &TData1::NAME##CalcFields, &TData1::NAME##BeforePost,                         \
-            &TData1::NAME##AfterPost, DELETE, &TData1::NAME##BeforeRefresh, CARTONS, PRICE, RMS,                       \
-            &TData1::NAME##QUANTITEChange                                                                              \
-    }
     const LineSlots lines[] = {
-        GC_LINE_SLOTS(ACH_LIG, &TData1::ACH_LIGBeforeDelete, &TData1::ACH_LIGCOLISChange, nullptr, nullptr),
-        GC_LINE_SLOTS(VEN_LIG, &TData1::VEN_LIGBeforeDelete, &TData1::VEN_LIGCOLISChange, &TData1::VEN_LIGPRIXChange,
-                      &TData1::VEN_LIGRMSChange),
-        GC_LINE_SLOTS(DETA_LIG, &TData1::DETA_LIGBeforeDelete, &TData1::DETA_LIGCOLISChange,
-                      &TData1::DETA_LIGPRIXChange, &TData1::DETA_LIGRMSChange),
-        GC_LINE_SLOTS(PROD_LIG, &TData1::PROD_LIGBeforeDelete, nullptr, nullptr, nullptr),
-        GC_LINE_SLOTS(PROD_IN, nullptr, nullptr, nullptr, nullptr),
-        GC_LINE_SLOTS(ANX_LIG, &TData1::ANX_LIGBeforeDelete, &TData1::ANX_LIGCOLISChange, &TData1::ANX_LIGPRIXChange,
-                      &TData1::ANX_LIGRMSChange),
+        {&ACH_LIG, &TData1::ACH_LIGNewRecord, &TData1::ACH_LIGCalcFields, &TData1::ACH_LIGBeforePost,
+         &TData1::ACH_LIGAfterPost, &TData1::ACH_LIGBeforeDelete, &TData1::ACH_LIGBeforeRefresh,
+         &TData1::ACH_LIGCOLISChange, nullptr, nullptr, &TData1::ACH_LIGQUANTITEChange},
+        {&VEN_LIG, &TData1::VEN_LIGNewRecord, &TData1::VEN_LIGCalcFields, &TData1::VEN_LIGBeforePost,
+         &TData1::VEN_LIGAfterPost, &TData1::VEN_LIGBeforeDelete, &TData1::VEN_LIGBeforeRefresh,
+         &TData1::VEN_LIGCOLISChange, &TData1::VEN_LIGPRIXChange, &TData1::VEN_LIGRMSChange,
+         &TData1::VEN_LIGQUANTITEChange},
+        {&DETA_LIG, &TData1::DETA_LIGNewRecord, &TData1::DETA_LIGCalcFields, &TData1::DETA_LIGBeforePost,
+         &TData1::DETA_LIGAfterPost, &TData1::DETA_LIGBeforeDelete, &TData1::DETA_LIGBeforeRefresh,
+         &TData1::DETA_LIGCOLISChange, &TData1::DETA_LIGPRIXChange, &TData1::DETA_LIGRMSChange,
+         &TData1::DETA_LIGQUANTITEChange},
+        {&PROD_LIG, &TData1::PROD_LIGNewRecord, &TData1::PROD_LIGCalcFields, &TData1::PROD_LIGBeforePost,
+         &TData1::PROD_LIGAfterPost, &TData1::PROD_LIGBeforeDelete, &TData1::PROD_LIGBeforeRefresh, nullptr, nullptr,
+         nullptr, &TData1::PROD_LIGQUANTITEChange},
+        {&PROD_IN, &TData1::PROD_INNewRecord, &TData1::PROD_INCalcFields, &TData1::PROD_INBeforePost,
+         &TData1::PROD_INAfterPost, nullptr, &TData1::PROD_INBeforeRefresh, nullptr, nullptr, nullptr,
+         &TData1::PROD_INQUANTITEChange},
+        {&ANX_LIG, &TData1::ANX_LIGNewRecord, &TData1::ANX_LIGCalcFields, &TData1::ANX_LIGBeforePost,
+         &TData1::ANX_LIGAfterPost, &TData1::ANX_LIGBeforeDelete, &TData1::ANX_LIGBeforeRefresh,
+         &TData1::ANX_LIGCOLISChange, &TData1::ANX_LIGPRIXChange, &TData1::ANX_LIGRMSChange,
+         &TData1::ANX_LIGQUANTITEChange},
     };
-#undef GC_LINE_SLOTS
     for (const LineSlots &l : lines) {
         Dataset &ds = *l.ds;
         bind(ds.onNewRecord, this, l.newRecord);

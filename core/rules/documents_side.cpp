@@ -201,20 +201,35 @@ void refreshQuietly(Dataset &ds)
 
 } // namespace
 
-#define GC_SIDE_RULES(HEAD, LINES)                                                                                     \
-    void TData1::HEAD##NewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }                                     \
-    void TData1::HEAD##CalcFields(DS &DataSet) { sideCalc(*this, DataSet); }                                           \
-    void TData1::HEAD##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                            \
-    void TData1::LINES##NewRecord(DS &DataSet) { newSideLine(*this, DataSet); }                                        \
-    void TData1::LINES##CalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }                                      \
-    void TData1::LINES##BeforeRefresh(DS &DataSet) { postPending(DataSet); }                                           \
-    void TData1::LINES##AfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }                                \
-    void TData1::LINES##COLISChange(FLD &Sender) { sideCartons(*this, Sender); }
+// Each side document and its lines have their own handlers, written out in full: a handler's
+// name is found where it is defined and where installSideDocumentRules binds it.
 
-GC_SIDE_RULES(BCM, BCM_LIG)
-GC_SIDE_RULES(BLV, BLV_LIG)
-GC_SIDE_RULES(DEVIS, DEVIS_LIG)
-#undef GC_SIDE_RULES
+void TData1::BCMNewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }
+void TData1::BCMCalcFields(DS &DataSet) { sideCalc(*this, DataSet); }
+void TData1::BCMBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::BCM_LIGNewRecord(DS &DataSet) { newSideLine(*this, DataSet); }
+void TData1::BCM_LIGCalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }
+void TData1::BCM_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::BCM_LIGAfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }
+void TData1::BCM_LIGCOLISChange(FLD &Sender) { sideCartons(*this, Sender); }
+
+void TData1::BLVNewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }
+void TData1::BLVCalcFields(DS &DataSet) { sideCalc(*this, DataSet); }
+void TData1::BLVBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::BLV_LIGNewRecord(DS &DataSet) { newSideLine(*this, DataSet); }
+void TData1::BLV_LIGCalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }
+void TData1::BLV_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::BLV_LIGAfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }
+void TData1::BLV_LIGCOLISChange(FLD &Sender) { sideCartons(*this, Sender); }
+
+void TData1::DEVISNewRecord(DS &DataSet) { newSideDocument(*this, DataSet); }
+void TData1::DEVISCalcFields(DS &DataSet) { sideCalc(*this, DataSet); }
+void TData1::DEVISBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::DEVIS_LIGNewRecord(DS &DataSet) { newSideLine(*this, DataSet); }
+void TData1::DEVIS_LIGCalcFields(DS &DataSet) { sideLineCalc(*this, DataSet); }
+void TData1::DEVIS_LIGBeforeRefresh(DS &DataSet) { postPending(DataSet); }
+void TData1::DEVIS_LIGAfterPost(DS &DataSet) { afterSideLineChange(*this, DataSet); }
+void TData1::DEVIS_LIGCOLISChange(FLD &Sender) { sideCartons(*this, Sender); }
 
 void TData1::BCM_LIGQUANTITEChange(FLD &Sender) { sideQuantity(*this, Sender); }
 void TData1::BLV_LIGQUANTITEChange(FLD &Sender) { sideQuantity(*this, Sender); }
@@ -267,23 +282,44 @@ void TData1::installSideDocumentRules()
         ds->setAutoCommit(false);
     }
 
-#define GC_SIDE_SLOTS(HEAD, LINES)                                                                                     \
-    bind(HEAD.onNewRecord, this, &TData1::HEAD##NewRecord);                                                            \
-    bind(HEAD.onCalcFields, this, &TData1::HEAD##CalcFields);                                                          \
-    bind(HEAD.beforeRefresh, this, &TData1::HEAD##BeforeRefresh);                                                      \
-    bind(LINES.onNewRecord, this, &TData1::LINES##NewRecord);                                                          \
-    bind(LINES.onCalcFields, this, &TData1::LINES##CalcFields);                                                        \
-    bind(LINES.beforeRefresh, this, &TData1::LINES##BeforeRefresh);                                                    \
-    bind(LINES.afterPost, this, &TData1::LINES##AfterPost);                                                            \
-    bind(LINES.afterDelete, this, &TData1::LINES##AfterPost);                                                          \
-    bind(declared(LINES, tbl::OthersLig::Colis).onChange, this, &TData1::LINES##COLISChange);                          \
-    bind(declared(LINES, tbl::OthersLig::Vrac).onChange, this, &TData1::LINES##COLISChange);                           \
-    HEAD.beforePost = [this](Dataset &ds) { guardHeaderValues(*this, ds); };                                           \
-    LINES.beforePost = [this](Dataset &ds) { guardLineValues(*this, ds); };
-    GC_SIDE_SLOTS(BCM, BCM_LIG)
-    GC_SIDE_SLOTS(BLV, BLV_LIG)
-    GC_SIDE_SLOTS(DEVIS, DEVIS_LIG)
-#undef GC_SIDE_SLOTS
+    bind(BCM.onNewRecord, this, &TData1::BCMNewRecord);
+    bind(BCM.onCalcFields, this, &TData1::BCMCalcFields);
+    bind(BCM.beforeRefresh, this, &TData1::BCMBeforeRefresh);
+    bind(BCM_LIG.onNewRecord, this, &TData1::BCM_LIGNewRecord);
+    bind(BCM_LIG.onCalcFields, this, &TData1::BCM_LIGCalcFields);
+    bind(BCM_LIG.beforeRefresh, this, &TData1::BCM_LIGBeforeRefresh);
+    bind(BCM_LIG.afterPost, this, &TData1::BCM_LIGAfterPost);
+    bind(BCM_LIG.afterDelete, this, &TData1::BCM_LIGAfterPost);
+    bind(declared(BCM_LIG, tbl::OthersLig::Colis).onChange, this, &TData1::BCM_LIGCOLISChange);
+    bind(declared(BCM_LIG, tbl::OthersLig::Vrac).onChange, this, &TData1::BCM_LIGCOLISChange);
+    BCM.beforePost = [this](Dataset &ds) { guardHeaderValues(*this, ds); };
+    BCM_LIG.beforePost = [this](Dataset &ds) { guardLineValues(*this, ds); };
+
+    bind(BLV.onNewRecord, this, &TData1::BLVNewRecord);
+    bind(BLV.onCalcFields, this, &TData1::BLVCalcFields);
+    bind(BLV.beforeRefresh, this, &TData1::BLVBeforeRefresh);
+    bind(BLV_LIG.onNewRecord, this, &TData1::BLV_LIGNewRecord);
+    bind(BLV_LIG.onCalcFields, this, &TData1::BLV_LIGCalcFields);
+    bind(BLV_LIG.beforeRefresh, this, &TData1::BLV_LIGBeforeRefresh);
+    bind(BLV_LIG.afterPost, this, &TData1::BLV_LIGAfterPost);
+    bind(BLV_LIG.afterDelete, this, &TData1::BLV_LIGAfterPost);
+    bind(declared(BLV_LIG, tbl::OthersLig::Colis).onChange, this, &TData1::BLV_LIGCOLISChange);
+    bind(declared(BLV_LIG, tbl::OthersLig::Vrac).onChange, this, &TData1::BLV_LIGCOLISChange);
+    BLV.beforePost = [this](Dataset &ds) { guardHeaderValues(*this, ds); };
+    BLV_LIG.beforePost = [this](Dataset &ds) { guardLineValues(*this, ds); };
+
+    bind(DEVIS.onNewRecord, this, &TData1::DEVISNewRecord);
+    bind(DEVIS.onCalcFields, this, &TData1::DEVISCalcFields);
+    bind(DEVIS.beforeRefresh, this, &TData1::DEVISBeforeRefresh);
+    bind(DEVIS_LIG.onNewRecord, this, &TData1::DEVIS_LIGNewRecord);
+    bind(DEVIS_LIG.onCalcFields, this, &TData1::DEVIS_LIGCalcFields);
+    bind(DEVIS_LIG.beforeRefresh, this, &TData1::DEVIS_LIGBeforeRefresh);
+    bind(DEVIS_LIG.afterPost, this, &TData1::DEVIS_LIGAfterPost);
+    bind(DEVIS_LIG.afterDelete, this, &TData1::DEVIS_LIGAfterPost);
+    bind(declared(DEVIS_LIG, tbl::OthersLig::Colis).onChange, this, &TData1::DEVIS_LIGCOLISChange);
+    bind(declared(DEVIS_LIG, tbl::OthersLig::Vrac).onChange, this, &TData1::DEVIS_LIGCOLISChange);
+    DEVIS.beforePost = [this](Dataset &ds) { guardHeaderValues(*this, ds); };
+    DEVIS_LIG.beforePost = [this](Dataset &ds) { guardLineValues(*this, ds); };
     bind(declared(BCM_LIG, tbl::OthersLig::Quantite).onChange, this, &TData1::BCM_LIGQUANTITEChange);
     bind(declared(BLV_LIG, tbl::OthersLig::Quantite).onChange, this, &TData1::BLV_LIGQUANTITEChange);
     bind(declared(BLV, tbl::Others::RegId).onChange, this, &TData1::BLVREG_IDChange);

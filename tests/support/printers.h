@@ -1,8 +1,11 @@
 #pragma once
 // How GoogleTest prints the Qt values a failed comparison shows: as their text. Without these a
-// QString or a QStringList prints as the bytes of its characters. GoogleTest finds PrintTo next
-// to the type it prints (Qt's types are in the global namespace), so the test-support headers
-// include this one and every test sees it.
+// QString or a QStringList prints as the bytes of its characters, an amount as the bytes of its
+// integer. GoogleTest finds PrintTo next to the type it prints (Qt's types are in the global
+// namespace, Money in gc). Every target of tests/ has this header in its precompiled header
+// (tests/CMakeLists.txt), so every test file sees it without including it.
+
+#include "platform/base/money.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,7 +14,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -47,3 +52,19 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
     *os << v.typeName() << ' ';
     PrintTo(v.toString(), os);
 }
+
+namespace gc {
+
+// From the raw units ("-123.45", "7"), so that a test that links no library of amounts prints one.
+inline void PrintTo(const Money &m, std::ostream *os)
+{
+    const std::int64_t raw = m.raw();
+    const std::uint64_t units = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::string fraction = std::to_string(units % Money::Scale);
+    fraction.insert(0, Money::Decimals - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    *os << (raw < 0 ? "-" : "") << units / Money::Scale << (fraction.empty() ? "" : ".") << fraction;
+}
+
+} // namespace gc

@@ -1,6 +1,7 @@
 // The schema update run, the recomputations and the open-time column repair, on a folder
 // database in the layout of an older release.
 #include "core/database/schema.h"
+#include "core/database/schemarunner.h"
 #include "core/database/update.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -9,6 +10,9 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
 
 using namespace gc::test;
 
@@ -66,16 +70,22 @@ TEST(UpdateRun, BringsALegacyFolderToTheLayoutOfANewOne)
 {
     LegacyFolder legacy;
     std::vector<int> steps;
+    std::set<int> totals;
     QStringList notices;
     auto o = options();
     o.progress = [&](int step, int total) {
-        EXPECT_EQ(total, 27);
+        totals.insert(total);
         steps.push_back(step);
     };
     o.notice = [&](const QString &text) { notices.append(text); };
     ASSERT_TRUE(gc::core::updateFolderIfNeeded(legacy.gestion, &legacy.sysco, o));
-    EXPECT_EQ(steps.front(), 1);
-    EXPECT_EQ(steps.back(), 27);
+    // Every step of the script in order, each out of the number of steps the script holds.
+    std::vector<int> everyStep(
+        gc::core::scriptStepCount(gc::core::schemaScript(QStringLiteral("gestion/update/update_run.sql"))));
+    std::iota(everyStep.begin(), everyStep.end(), 1);
+    EXPECT_GE(everyStep.size(), 27u);
+    EXPECT_EQ(steps, everyStep);
+    EXPECT_EQ(totals, std::set<int> {int(everyStep.size())});
     // The sale POSTE2 left being entered is named to the administrator, not confirmed.
     EXPECT_EQ(notices,
               QStringList({QStringLiteral("Mise à jour en cours"), QStringLiteral("Mise a jour - bien installée -"),
@@ -323,6 +333,22 @@ TEST(UpdateRun, EmptyDocumentsBeingEnteredWaitForASignInMadeAlone)
     EXPECT_FALSE(gc::core::soleUseStepPending(g));
     EXPECT_EQ(queryText(g, QStringLiteral("SELECT WIL FROM SOCIETE")), QLatin1String(gc::core::kSchemaDateText));
     EXPECT_FALSE(gc::core::updateFolderIfNeeded(g, &legacy.sysco, options()));
+}
+
+// The progress counts to the script's last step, whatever the number of its steps.
+TEST(SchemaRunner, CountsTheStepsOfAScript)
+{
+    const struct {
+        const char *script;
+        int steps;
+    } cases[] = {
+        {"", 0},
+        {"-- no step here, not even -- @step 4\nSELECT 1 FROM RDB$DATABASE;\n", 0},
+        {"-- @step 1\nSELECT 1 FROM RDB$DATABASE;\n\n-- @step 2\n-- strict\nSELECT 2 FROM RDB$DATABASE;\n", 2},
+        {"-- @step 1\n-- @section A\nSELECT 1 FROM RDB$DATABASE;\n\n--   @step   28\n-- @add-column BONS.ES\n", 28},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gc::core::scriptStepCount(QString::fromUtf8(c.script)), c.steps) << c.script;
 }
 
 // A constraint is installed or replaced only when it is not already there as its creation
