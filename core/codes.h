@@ -57,24 +57,18 @@ enum class UserType : std::int16_t { Administrator = 0, Sales = 1, Storekeeper =
 enum class PaymentMode : std::int16_t { Balance = 0, OnCredit = 1, Cash = 2, Cheque = 3, Transfer = 4, Deposit = 5 };
 
 // The concepts above, and nothing else, go through code() and fromCode().
-template <class E>
-inline constexpr bool isStoredCode = std::is_same_v<E, DocKind> || std::is_same_v<E, SideKind>
-                                     || std::is_same_v<E, DocSign> || std::is_same_v<E, PartyRole>
-                                     || std::is_same_v<E, ArticleType> || std::is_same_v<E, LineState>
-                                     || std::is_same_v<E, UserType> || std::is_same_v<E, PaymentMode>;
+template <class E> inline constexpr bool isStoredCode =
+    std::is_same_v<
+        E,
+        DocKind> || std::is_same_v<E, SideKind> || std::is_same_v<E, DocSign> || std::is_same_v<E, PartyRole> || std::is_same_v<E, ArticleType> || std::is_same_v<E, LineState> || std::is_same_v<E, UserType> || std::is_same_v<E, PaymentMode>;
 
 // The number stored for `e`.
-template <class E, std::enable_if_t<isStoredCode<E>, int> = 0>
-constexpr int code(E e)
-{
-    return static_cast<int>(e);
-}
+template <class E, std::enable_if_t<isStoredCode<E>, int> = 0> constexpr int code(E e) { return static_cast<int>(e); }
 
 // The code stored as `stored`. A number no name carries stays such a number and compares unequal
 // to every name; one beyond the column's range (never read from the folder) becomes the lowest
 // number of the range, which no name carries either, rather than wrapping onto a name.
-template <class E, std::enable_if_t<isStoredCode<E>, int> = 0>
-constexpr E fromCode(std::int64_t stored)
+template <class E, std::enable_if_t<isStoredCode<E>, int> = 0> constexpr E fromCode(std::int64_t stored)
 {
     using U = std::underlying_type_t<E>;
     if (stored < std::numeric_limits<U>::min() || stored > std::numeric_limits<U>::max())

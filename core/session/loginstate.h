@@ -22,10 +22,10 @@ inline constexpr qint64 kThemeFolder2 = 14936034; // company folder 2
 class LoginState {
 public:
     // ---- The signed-in user ----
-    std::int16_t CurrentUserId = 0;                         // USERS.USER_ID; 0 before the first sign-in
-    UserType CurrentUserType = UserType::Administrator;     // USERS.TP (core/codes.h)
-    std::int16_t CurrentUserPrivate = 0;                    // USERS.TVATIMBRE: 5 = sees only their own sales
-    QString CurrentUserName;                                // USERS.LIBELET, for display
+    std::int16_t CurrentUserId = 0;                     // USERS.USER_ID; 0 before the first sign-in
+    UserType CurrentUserType = UserType::Administrator; // USERS.TP (core/codes.h)
+    std::int16_t CurrentUserPrivate = 0;                // USERS.TVATIMBRE: 5 = sees only their own sales
+    QString CurrentUserName;                            // USERS.LIBELET, for display
     // What the user may do, computed again at each opening of a folder.
     UserRights Rights;
 

@@ -43,9 +43,9 @@ struct ReportContext {
     // The password dialog: the typed text, or nothing when it was cancelled.
     std::function<std::optional<QString>()> askPassword;
     std::function<gc::core::UserType()> userType; // empty: an administrator
-    std::function<QString()> userName; // the signed-in user's name
-    std::function<QDate()> today;      // default: the system date
-    std::function<int()> folderId;     // the open company folder (DOS_ID); default 1
+    std::function<QString()> userName;            // the signed-in user's name
+    std::function<QDate()> today;                 // default: the system date
+    std::function<int()> folderId;                // the open company folder (DOS_ID); default 1
     // The folder the Excel files go to (created when missing); default: the program folder's
     // "Exports" folder.
     std::function<QString()> exportFolder;

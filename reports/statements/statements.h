@@ -104,8 +104,8 @@ public:
     gc::ui::DatePicker *dt2 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
-    std::function<QDate()> today;    // default: the system date
-    std::function<int()> fiscalYear; // default: SOCIETE.ANNEE
+    std::function<QDate()> today;                 // default: the system date
+    std::function<int()> fiscalYear;              // default: SOCIETE.ANNEE
     std::function<gc::core::UserType()> userType; // default: an administrator
     void FormActivate();
     void cmtClick();
