@@ -81,33 +81,30 @@ void prepareLabelTable(TData1 &d)
                                       "WHERE RDB$RELATION_NAME='BARRES' AND RDB$FIELD_NAME='PC_NAME'"))
                 .toInt()
             > 0;
-        if (!hasColumn) {
-            // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
-            run(db, QStringLiteral("DELETE FROM BARRES"));
-            run(db, QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(20) DEFAULT '' NOT NULL"));
+        // The engine changes no column of a key: the key goes while the table is changed, and
+        // comes back on (PC_NAME, ID).
+        const auto rekeyedAfter = [&db](const QString &change) {
             const QString key =
                 scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
                                           "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
                     .toString();
             if (!key.isEmpty())
                 run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
+            run(db, change);
             run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
+        };
+        if (!hasColumn) {
+            // The rows of an older table belonged to one print: the key moves to (PC_NAME, ID).
+            run(db, QStringLiteral("DELETE FROM BARRES"));
+            rekeyedAfter(QStringLiteral("ALTER TABLE BARRES ADD PC_NAME VARCHAR(20) DEFAULT '' NOT NULL"));
         } else if (scalar(db, QStringLiteral("SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
                                              "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
                                              "ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
                                              "WHERE RF.RDB$RELATION_NAME='BARRES' AND RF.RDB$FIELD_NAME='PC_NAME'"))
                        .toInt()
                    < 20) {
-            // An older table kept 15 characters: a workstation's name (host name and id) takes
-            // 20. The engine changes no column of a key: the key goes while it is widened.
-            const QString key =
-                scalar(db, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
-                                          "WHERE RDB$RELATION_NAME='BARRES' AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"))
-                    .toString();
-            if (!key.isEmpty())
-                run(db, QStringLiteral("ALTER TABLE BARRES DROP CONSTRAINT %1").arg(key));
-            run(db, QStringLiteral("ALTER TABLE BARRES ALTER PC_NAME TYPE VARCHAR(20)"));
-            run(db, QStringLiteral("ALTER TABLE BARRES ADD CONSTRAINT PK_BARRES PRIMARY KEY (PC_NAME, ID)"));
+            // An older table kept 15 characters: a workstation's name (host name and id) takes 20.
+            rekeyedAfter(QStringLiteral("ALTER TABLE BARRES ALTER PC_NAME TYPE VARCHAR(20)"));
         }
     }
     clearLabelTable(d);

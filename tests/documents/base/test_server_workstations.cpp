@@ -116,6 +116,25 @@ void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const Q
 constexpr int kModifiedSale = 900;
 constexpr int kSaleBeingEntered = 901;
 
+// A customer, an article and the confirmed sale kModifiedSale of two units, made on POSTE-1;
+// `confirmedWith` sets more of the sale's columns as it is confirmed.
+void seedModifiedSale(const TestInstallation &inst, const QString &confirmedWith = {})
+{
+    seedFolder(inst,
+               {
+                   customerRow(5),
+                   articleRow(1, 1000, 40, 100, "6130000000017"),
+                   QStringLiteral(
+                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
+                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
+                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
+                       .arg(kModifiedSale),
+                   QStringLiteral("UPDATE BONS SET OK = 1%2 WHERE BON_ID = %1").arg(kModifiedSale).arg(confirmedWith),
+               });
+}
+
 // Workstation 2 (the disabled test below, run by this program with `settings`) modifying the
 // sale until it is killed; returns once its entry screen is open (it made `ready`). One whose
 // attachment was cut before it changed anything is started once more: on a workstation that
@@ -543,19 +562,7 @@ TEST(TwoWorkstations, ModifyTheSameSale)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst,
-               {
-                   customerRow(5),
-                   articleRow(1, 1000, 40, 100, "6130000000017"),
-                   QStringLiteral(
-                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
-                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
-               });
+    seedModifiedSale(inst);
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
@@ -641,19 +648,7 @@ TEST(TwoWorkstations, AnInterruptedModificationIsOfferedAtTheNextSignIn)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst,
-               {
-                   customerRow(5),
-                   articleRow(1, 1000, 40, 100, "6130000000017"),
-                   QStringLiteral(
-                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
-                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("UPDATE BONS SET OK = 1, STATUS = 'LIVREE' WHERE BON_ID = %1").arg(kModifiedSale),
-               });
+    seedModifiedSale(inst, QStringLiteral(", STATUS = 'LIVREE'"));
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
@@ -733,19 +728,7 @@ TEST(TwoWorkstations, NamesThatAgreeInFifteenCharactersAreTwoWorkstations)
 {
     gc::uitest::ensureQtApp();
     TestInstallation inst;
-    seedFolder(inst,
-               {
-                   customerRow(5),
-                   articleRow(1, 1000, 40, 100, "6130000000017"),
-                   QStringLiteral(
-                       "INSERT INTO BONS (BON_ID, TP, AV, RG, OK, TIERE_ID, CAT_ID, BON_DATE, REG_ID, PC_NAME, USER_ID)"
-                       " VALUES (%1, 2, 1, 0, 0, 5, 1, CURRENT_DATE, 1, 'POSTE-1', 1)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("INSERT INTO BONS_LIG (BON_ID, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, PMPA)"
-                                  " VALUES (%1, 2, 1, 0, 1, 2, 85, 0, 40)")
-                       .arg(kModifiedSale),
-                   QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = %1").arg(kModifiedSale),
-               });
+    seedModifiedSale(inst);
     std::unique_ptr<FirebirdServer> server;
     ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
