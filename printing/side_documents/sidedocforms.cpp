@@ -488,18 +488,33 @@ TFBcm11::~TFBcm11() = default;
 void registerSideDocumentForms()
 {
 #define GC_REGISTER(Name)                                                                                              \
-    registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); });
-    GC_REGISTER(TFBLV11)
-    GC_REGISTER(TFBLVTTC11)
-    GC_REGISTER(TFBLV31)
-    GC_REGISTER(TFBLV41) GC_REGISTER(TBLIV11) GC_REGISTER(TBLIVTTC11) GC_REGISTER(TBLIV31) GC_REGISTER(TBLIV41)
-        GC_REGISTER(TBLIVQT11) GC_REGISTER(TFBcm11) GC_REGISTER(TFBcm21) GC_REGISTER(TFBcm31) GC_REGISTER(TFBcm321)
-            GC_REGISTER(TFBcm41) GC_REGISTER(TFBcm421) GC_REGISTER(TFProf11) GC_REGISTER(TFProf31) GC_REGISTER(TFProf41)
-                GC_REGISTER(TFprof_11) GC_REGISTER(TFprof_21) GC_REGISTER(TFprof_31) GC_REGISTER(TTRANSF11)
+    registerDocumentForm(QStringLiteral(#Name), [](core::TData1 &d) { return std::make_unique<Name>(d); })
+    GC_REGISTER(TFBLV11);
+    GC_REGISTER(TFBLVTTC11);
+    GC_REGISTER(TFBLV31);
+    GC_REGISTER(TFBLV41);
+    GC_REGISTER(TBLIV11);
+    GC_REGISTER(TBLIVTTC11);
+    GC_REGISTER(TBLIV31);
+    GC_REGISTER(TBLIV41);
+    GC_REGISTER(TBLIVQT11);
+    GC_REGISTER(TFBcm11);
+    GC_REGISTER(TFBcm21);
+    GC_REGISTER(TFBcm31);
+    GC_REGISTER(TFBcm321);
+    GC_REGISTER(TFBcm41);
+    GC_REGISTER(TFBcm421);
+    GC_REGISTER(TFProf11);
+    GC_REGISTER(TFProf31);
+    GC_REGISTER(TFProf41);
+    GC_REGISTER(TFprof_11);
+    GC_REGISTER(TFprof_21);
+    GC_REGISTER(TFprof_31);
+    GC_REGISTER(TTRANSF11);
 #undef GC_REGISTER
-                    registerDocumentForm(QStringLiteral("TFBcm11.QuickRep2"), [](core::TData1 &d) {
-                        return std::make_unique<DocumentForm>(d, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2")));
-                    });
+    registerDocumentForm(QStringLiteral("TFBcm11.QuickRep2"), [](core::TData1 &d) {
+        return std::make_unique<DocumentForm>(d, sideDocumentSpec(QStringLiteral("TFBcm11.QuickRep2")));
+    });
 }
 
 } // namespace gc::printing
