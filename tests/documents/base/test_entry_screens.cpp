@@ -667,36 +667,6 @@ TEST_F(EntryScreens, QuantityRefusedInTheCellEditorLeavesTheScreenWorking)
     EXPECT_EQ(accepted, QStringLiteral("2.5"));
 }
 
-// The refusal in a message box of its own, closed by Enter as the user closes it.
-class KeyedMessageBoxes : public gc::hooks::PromptService {
-public:
-    KeyedMessageBoxes() : previous_(gc::hooks::setPromptService(this)) { }
-    ~KeyedMessageBoxes() override { gc::hooks::setPromptService(previous_); }
-    gc::hooks::Answer ask(const gc::hooks::Prompt &p) override
-    {
-        if (p.kind == gc::hooks::PromptKind::Error)
-            errors_ << p.text;
-        QMessageBox box(QApplication::activeWindow());
-        box.setText(p.text);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        QTimer::singleShot(0, &box, [&box] {
-            box.activateWindow();
-            QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }, 1000);
-            QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
-            QTest::keyPress(w, Qt::Key_Return);
-            if (QWidget *after = QApplication::focusWidget())
-                QTest::keyRelease(after, Qt::Key_Return);
-        });
-        box.exec();
-        return gc::hooks::Answer::Ok;
-    }
-    QStringList errors() const { return errors_; }
-
-private:
-    gc::hooks::PromptService *previous_;
-    QStringList errors_;
-};
-
 // Typed key by key in the quantity cell, as a user does, then Enter or Tab: text that is no
 // number is refused, and the cell, the line and the stored document keep the quantity typed before.
 TEST_F(EntryScreens, QuantityNotANumberKeepsTheQuantityBefore)
@@ -720,7 +690,7 @@ TEST_F(EntryScreens, QuantityNotANumberKeepsTheQuantityBefore)
         QTableView *view = s.LignesGrid->view();
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.key)));
-            KeyedMessageBoxes prompts;
+            KeyedPrompts prompts;
             data->VEN_LIG.first();
             s.LignesGrid->setSelectedIndex(col);
             view->setCurrentIndex(view->model()->index(0, col));
