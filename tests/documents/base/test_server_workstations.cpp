@@ -113,6 +113,29 @@ void openWorkstation(gc::core::TData1 &data, gc::core::TData1Host &host, const Q
     openFolder(data, host, database);
 }
 
+// Workstation 1 signed in through `database` with a new sale of customer 5 open on its screen:
+// `enter` runs while the screen is shown, and the data module is closed after.
+void enterANewSale(const QString &database, const QString &root,
+                   const std::function<void(gc::documents::TVENTES1 &)> &enter)
+{
+    gc::core::TData1 data;
+    gc::core::TData1Host host;
+    openWorkstation(data, host, database, root, 1);
+    gc::db::Dataset &sales = data.VENTES;
+    ASSERT_TRUE(sales.insert());
+    sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
+    sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
+    sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
+    ASSERT_TRUE(sales.post());
+    gc::core::loginState().EditMode = QStringLiteral("INSERT");
+
+    gc::documents::TVENTES1 screen;
+    screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
+    screen.hooks.password = [] { return std::optional<QString>(); };
+    runModal(screen, [&] { enter(screen); });
+    data.DataModuleDestroy();
+}
+
 constexpr int kModifiedSale = 900;
 constexpr int kSaleBeingEntered = 901;
 
@@ -371,27 +394,13 @@ TEST(ServerRestart, TheScansAfterTheServerCameBackAddTheirLines)
     const QString database = server->database(inst.gestion());
     QStringList errors;
     {
-        gc::core::TData1 data;
-        gc::core::TData1Host host;
-        openWorkstation(data, host, database, inst.root(), 1);
-        gc::db::Dataset &sales = data.VENTES;
-        ASSERT_TRUE(sales.insert());
-        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(sales.post());
-        gc::core::loginState().EditMode = QStringLiteral("INSERT");
-
-        gc::documents::TVENTES1 screen;
-        screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
-        screen.hooks.password = [] { return std::optional<QString>(); };
         gc::hooks::ScriptedPrompts prompts;
         auto restart = [&] {
             server->stop();
             server->start();
             QThread::msleep(1200); // past the idle check: the next use attaches again
         };
-        runModal(screen, [&] {
+        enterANewSale(database, inst.root(), [&](gc::documents::TVENTES1 &screen) {
             click(screen, "TRFind");
             gc::test::scan(screen, QStringLiteral("6130000000017"));
             restart();
@@ -403,7 +412,6 @@ TEST(ServerRestart, TheScansAfterTheServerCameBackAddTheirLines)
         for (const auto &p : prompts.asked())
             if (p.kind == gc::hooks::PromptKind::Error)
                 errors << p.text.simplified();
-        data.DataModuleDestroy();
     }
     EXPECT_EQ(errors, QStringList()) << server->log().toStdString();
     gc::db::Connection c;
@@ -429,48 +437,31 @@ TEST(ServerAway, TheScanAfterARefusedOneAddsItsLine)
     ASSERT_NO_FATAL_FAILURE(startServer(server));
     const QString database = server->database(inst.gestion());
     QStringList refused, after;
-    {
-        gc::core::TData1 data;
-        gc::core::TData1Host host;
-        openWorkstation(data, host, database, inst.root(), 1);
-        gc::db::Dataset &sales = data.VENTES;
-        ASSERT_TRUE(sales.insert());
-        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(sales.post());
-        gc::core::loginState().EditMode = QStringLiteral("INSERT");
-
-        gc::documents::TVENTES1 screen;
-        screen.hooks.pickParty = [&data] { return data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(5)); };
-        screen.hooks.password = [] { return std::optional<QString>(); };
-        runModal(screen, [&] {
-            {
-                gc::hooks::ScriptedPrompts quiet;
-                click(screen, "TRFind");
-            }
-            activateWindow(*screen.window());
-            screen.CODEBARRE->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen.CODEBARRE; }, 2000));
-            {
-                KeyedPrompts prompts;
-                typeKeys(QStringLiteral("6130000000017"));
-                server->stop();
-                typeKeys(QStringLiteral("6130000000024"));
-                refused = prompts.errors();
-                EXPECT_EQ(QApplication::focusWidget(), screen.CODEBARRE);
-            }
-            server->start();
-            QThread::msleep(1200); // past the idle check: the next use attaches again
-            KeyedPrompts prompts;
-            typeKeys(QStringLiteral("6130000000024"));
-            typeKeys(QStringLiteral("6130000000017"));
-            after = prompts.errors();
+    enterANewSale(database, inst.root(), [&](gc::documents::TVENTES1 &screen) {
+        {
             gc::hooks::ScriptedPrompts quiet;
-            click(screen, "inserachbtn");
-        });
-        data.DataModuleDestroy();
-    }
+            click(screen, "TRFind");
+        }
+        activateWindow(*screen.window());
+        screen.CODEBARRE->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen.CODEBARRE; }, 2000));
+        {
+            KeyedPrompts prompts;
+            typeKeys(QStringLiteral("6130000000017"));
+            server->stop();
+            typeKeys(QStringLiteral("6130000000024"));
+            refused = prompts.errors();
+            EXPECT_EQ(QApplication::focusWidget(), screen.CODEBARRE);
+        }
+        server->start();
+        QThread::msleep(1200); // past the idle check: the next use attaches again
+        KeyedPrompts prompts;
+        typeKeys(QStringLiteral("6130000000024"));
+        typeKeys(QStringLiteral("6130000000017"));
+        after = prompts.errors();
+        gc::hooks::ScriptedPrompts quiet;
+        click(screen, "inserachbtn");
+    });
     EXPECT_EQ(refused.size(), 1) << refused.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(after, QStringList()) << server->log().toStdString();
     gc::db::Connection c;
