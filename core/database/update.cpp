@@ -2,12 +2,16 @@
 
 #include "core/database/documentedits.h"
 #include "core/database/passwordhash.h"
+#include "core/database/workstation.h"
 #include "core/schema/columns.h"
 
 #include "platform/base/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+
+#include <QMap>
+#include <QSet>
 
 namespace gc::core {
 
@@ -183,11 +187,19 @@ QString documentsLeftBeingEnteredText(const std::vector<DocumentLeftBeingEntered
 {
     if (documents.empty())
         return {};
-    QString text = QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :");
+    // A workstation is named by its host name, as everywhere else; with its id only where two
+    // workstations of the list share that host name.
+    QMap<QString, QSet<QString>> storedByLabel;
     for (const DocumentLeftBeingEntered &d : documents)
+        storedByLabel[workstationLabel(d.workstation).toUpper()].insert(d.workstation.toUpper());
+    QString text = QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :");
+    for (const DocumentLeftBeingEntered &d : documents) {
+        const QString label = workstationLabel(d.workstation);
+        const QString shown = storedByLabel.value(label.toUpper()).size() > 1 ? d.workstation : label;
         text += QStringLiteral("\r- %1 : %2, %3 DA")
-                    .arg(d.workstation, d.party.isEmpty() ? QStringLiteral("sans tiers") : d.party,
+                    .arg(shown, d.party.isEmpty() ? QStringLiteral("sans tiers") : d.party,
                          d.amount.format(gc::kAmountMask));
+    }
     return text + QStringLiteral("\rIls seront nommés à la prochaine ouverture de ces postes.");
 }
 

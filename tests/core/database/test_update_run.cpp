@@ -711,3 +711,38 @@ TEST(UpdateRun, TheSharedClearWebPasswordIsTakenAway)
                                           " FROM (SELECT * FROM WEB_USERS ORDER BY USER_ID)")),
               QStringLiteral("7:- 8:$2y$10$abcdefghijklmnopqrstuv"));
 }
+
+// The notice of documents left being entered names each workstation as the other messages do,
+// by its host name; the stored id shows only where two workstations of the list share a host
+// name, so that the administrator can still tell them apart.
+TEST(UpdateRun, DocumentsLeftBeingEnteredAreNamedByTheirHostName)
+{
+    const auto line = [](const QString &workstation) {
+        gc::core::DocumentLeftBeingEntered d;
+        d.workstation = workstation;
+        d.party = QStringLiteral("CLIENT B");
+        d.amount = gc::Money::fromInt(180);
+        return d;
+    };
+    const QString head = QStringLiteral("Documents en cours de saisie laissés non validés, pour leur poste :\r");
+    const QString tail = QStringLiteral("\rIls seront nommés à la prochaine ouverture de ces postes.");
+    const struct {
+        QStringList stored;
+        QStringList shown;
+    } cases[] = {
+        {{"CAISSE-1#K3F9"}, {"CAISSE-1"}},
+        {{"CAISSE-1#K3F9", "CAISSE-1#K3F9", "POSTE2"}, {"CAISSE-1", "CAISSE-1", "POSTE2"}},
+        {{"CAISSE-1#K3F9", "CAISSE-1#Z7Q2"}, {"CAISSE-1#K3F9", "CAISSE-1#Z7Q2"}},
+        {{"CAISSE-1", "caisse-1#K3F9", "CAISSE-2#A1B2"}, {"CAISSE-1", "caisse-1#K3F9", "CAISSE-2"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<gc::core::DocumentLeftBeingEntered> documents;
+        QStringList lines;
+        for (qsizetype i = 0; i < c.stored.size(); ++i) {
+            documents.push_back(line(c.stored[i]));
+            lines << QStringLiteral("- %1 : CLIENT B, 180.00 DA").arg(c.shown[i]);
+        }
+        EXPECT_EQ(gc::core::documentsLeftBeingEnteredText(documents), head + lines.join(QLatin1Char('\r')) + tail)
+            << qPrintable(c.stored.join(QLatin1Char(',')));
+    }
+}
