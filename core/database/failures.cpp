@@ -311,6 +311,15 @@ QString failureText(const gc::db::DatabaseError &e, const FailureSubject &s)
         const QString root = serverRootText(s);
         QString withPort = root;
         withPort.replace(0, root.indexOf(QLatin1Char(':')), QStringLiteral("127.0.0.1/<port>"));
+        // Through a server: the server is the one refused, a program of the computer that holds
+        // the data having opened the file with its own engine. That computer's PATCH.TXT is at fault.
+        if (!placeOf(s.database).host.isEmpty())
+            return QStringLiteral("La base de données %1 est ouverte directement par le programme du poste des "
+                                  "données, sans passer par son serveur : le serveur ne peut pas la donner aux autres "
+                                  "postes. Sur le poste des données, quittez le programme et mettez dans le fichier "
+                                  "PATCH.TXT de son dossier : %2\r(ou %3 quand le serveur écoute sur un autre port "
+                                  "que 3050)")
+                .arg(file, root, withPort);
         return QStringLiteral("La base de données %1 est ouverte par le serveur de bases de données de cet ordinateur, "
                               "par lequel passent les autres postes : ce poste doit passer par lui aussi. Mettez dans "
                               "le fichier PATCH.TXT du programme : %2\r(ou %3 quand le serveur écoute sur un autre "

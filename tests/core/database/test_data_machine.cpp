@@ -132,7 +132,9 @@ TEST(DataMachineRestore, ThroughTheServerOfTheComputerReplacesTheFile)
 }
 
 // The program's own engine meeting a file that the server of the computer holds: the sentence
-// says what PATCH.TXT must hold there, and never that the file is damaged.
+// says what PATCH.TXT must hold there, and never that the file is damaged. Another workstation,
+// whose server meets the file held by the program of that computer, is told the same line for
+// that computer.
 TEST(DataMachineFailure, AFileHeldByTheServerSaysWhatToPutInPatchFile)
 {
     constexpr long kIoError = 335544344;
@@ -159,6 +161,21 @@ TEST(DataMachineFailure, AFileHeldByTheServerSaysWhatToPutInPatchFile)
         // The line for a server on another port than the default one.
         EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1/<port>:/srv/gestion"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("endommag"))) << text.toStdString();
+
+        // The same answer through the server, on another workstation: the file is held by a
+        // program of the computer that holds the data, opened without its server. The line to
+        // write is for that computer's PATCH.TXT; this workstation's own is right.
+        for (const QString &remote : {QStringLiteral("192.0.2.2:") + path, QStringLiteral("SERVEUR/3051:") + path}) {
+            SCOPED_TRACE(remote.toStdString());
+            const QString said = gc::core::failureText(e, {c.file, remote, 1, QStringLiteral("SARL")});
+            EXPECT_TRUE(said.contains(QStringLiteral("ouverte directement par le programme du poste des données")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("Sur le poste des données, quittez le programme et mettez dans le "
+                                                     "fichier PATCH.TXT de son dossier : 127.0.0.1:/srv/gestion\r")))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("ce poste doit passer par lui"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("endommag"))) << said.toStdString();
+        }
     }
 }
 
