@@ -5,8 +5,11 @@
 // Needs GC_BIGFOLDER_PROGRAM and GC_BENCH_CACHE.
 
 #include "core/database/installation.h"
+#include "core/database/update.h"
+#include "platform/db/connection.h"
 #include "platform/db/fbenv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -69,6 +72,22 @@ inline bool ensureBigFolder()
     return runGenerator(root);
 }
 
+// The folder as five years of daily sign-ins leave it: every document before today validated.
+// A folder an earlier generator made has none validated, and the first sign-in timed on it
+// would validate 200,000 documents at once, the next one collect their old versions. Both are
+// done here, untimed: the second pass of the validation reads the rows the first one left
+// behind in its index and collects them. On a folder already in that state both passes find
+// nothing to do.
+inline void settleBigFolder()
+{
+    gc::db::Connection folder;
+    folder.setDatabase(gc::core::folderDatabasePath(bigFolderRoot(), 1));
+    folder.connect();
+    for (int pass = 0; pass < 2; ++pass)
+        gc::core::runDailyValidation(folder, QDate::currentDate());
+    folder.close();
+}
+
 // The engine set up and the folder made: the start of every benchmark on it. False, with the
 // message written, when the generator failed.
 inline bool setUpBigFolder()
@@ -78,6 +97,7 @@ inline bool setUpBigFolder()
         std::fprintf(stderr, "gc-bigfolder failed\n");
         return false;
     }
+    settleBigFolder();
     return true;
 }
 

@@ -152,7 +152,8 @@ struct Generator {
     // A shop's documents over the years, in date order; within a day the purchases first,
     // as goods come in before they go out. One article and one customer are far busier than
     // the others (about 2 % of the lines and a fifth of the sales): the worst case of the
-    // bookkeeping, which works per article and per party.
+    // bookkeeping, which works per article and per party. Every document is dated before today
+    // and validated (VALID 1), as the daily sign-ins of those years leave them.
     void documents(int count, int years)
     {
         const QDate last = QDate::currentDate().addDays(-1);
@@ -175,8 +176,8 @@ struct Generator {
                        : (a.tp == DocKind::Purchase && !a.payment) > (b.tp == DocKind::Purchase && !b.payment);
         });
         auto doc = prepare(QStringLiteral(
-            "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE)"
-            " VALUES ('BENCH', :TP, :AV, :RG, :D, :H, :TIERS, :REG, 1, :PAYE, 0) RETURNING BON_ID"));
+            "INSERT INTO BONS (PC_NAME, TP, AV, RG, BON_DATE, HEURE, TIERE_ID, REG_ID, OK, MONT_P, ECHEANCE, VALID)"
+            " VALUES ('BENCH', :TP, :AV, :RG, :D, :H, :TIERS, :REG, 1, :PAYE, 0, 1) RETURNING BON_ID"));
         auto line = prepare(
             QStringLiteral("INSERT INTO BONS_LIG (BON_ID, BON_DATE, TP, AV, ST, ART_ID, QUANTITE, PRIX, TVA, RMS, TRIE)"
                            " VALUES (:BON, :D, :TP, :AV, 0, :ART, :Q, :PRIX, :TVA, :RMS, :TRIE)"));
