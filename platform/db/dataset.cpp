@@ -328,8 +328,9 @@ void Dataset::assignField(Field &f, const Value &v)
     } catch (...) {
         // A value its rule refused is not kept: the field holds what it held before, as the
         // fields the rule wrote from it do (their own refused writes undone the same way), so
-        // that a line never keeps half of a refused entry.
-        if (editRow_ == r) {
+        // that a line never keeps half of a refused entry. Only in the edit the value was written
+        // in: a rule that posted and edited again has started another, whose values are its own.
+        if (editRow_ == r && assigned_[slot]) {
             r->values[slot] = std::move(before);
             assigned_[slot] = assignedBefore;
             modified_ = modifiedBefore || std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end();
