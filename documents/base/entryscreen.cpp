@@ -68,7 +68,7 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
     // Then, after a scan whose message took the keyboard, the keys go back to the barcode box.
     connect(this, &gc::ui::Form::activated, this, [this] {
         applyUserRights();
-        if (std::exchange(boxAtActivation_, false) && CODEBARRE->isEnabled() && CODEBARRE->isVisible())
+        if (std::exchange(boxAtActivation_, false) && CODEBARRE && CODEBARRE->isEnabled() && CODEBARRE->isVisible())
             CODEBARRE->setFocus();
     });
     // The header's amounts take the one money format as soon as their fields exist, whichever

@@ -593,7 +593,7 @@ void EntryScreen::Action9Execute()
 
 void EntryScreen::keysToBarcodeBox()
 {
-    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
+    if (!CODEBARRE || !CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
         return;
     CODEBARRE->setFocus();
     // The window system gives the screen the keyboard back once a dialog (the calculator, the
