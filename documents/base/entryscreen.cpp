@@ -65,7 +65,12 @@ EntryScreen::EntryScreen(const EntryTraits &traits, QWidget *parent) : Form(pare
     onActivate = [this](gc::ui::Form &) { guarded([this] { FormActivate(); }); };
     onClose = [this](gc::ui::Form &) { guarded([this] { FormClose(); }); };
     // Whatever the screen's own activation does, the rights are read again at each one.
-    connect(this, &gc::ui::Form::activated, this, [this] { applyUserRights(); });
+    // Then, after a scan whose message took the keyboard, the keys go back to the barcode box.
+    connect(this, &gc::ui::Form::activated, this, [this] {
+        applyUserRights();
+        if (std::exchange(boxAtActivation_, false) && CODEBARRE && CODEBARRE->isEnabled() && CODEBARRE->isVisible())
+            CODEBARRE->setFocus();
+    });
     // The header's amounts take the one money format as soon as their fields exist, whichever
     // way the screen is shown (the counter and the side documents have their own showing).
     if (gc::core::hasData1())
@@ -551,10 +556,7 @@ void EntryScreen::FormActivate()
     LignesGrid->applyFixedColor();
     setUpPriceLevels();
     hideBenefit();
-    if (std::exchange(boxAtActivation_, false) && CODEBARRE->isEnabled())
-        CODEBARRE->setFocus();
-    else
-        LignesGrid->setFocus();
+    LignesGrid->setFocus();
     selectRemembered();
     attachGridHandlers(true);
     if (header().active() && !header().isEmpty() && headerInt(tbl::Bons::TiereId) == 0 && TRFind->isEnabled())

@@ -312,8 +312,13 @@ protected:
     // on the current line; never below zero.
     void stepQuantity(int delta);
     // The keys to the barcode box, when it is there, also after the activation that follows a
-    // dialog closing (the next article is scanned at once).
+    // dialog closing (the next article is scanned at once), whatever the screen's own activation
+    // does.
     void keysToBarcodeBox();
+    // Every screen's scan: `addLine` finds the scanned article and adds or counts its line (true
+    // when it found one). A refusal on the way is told, the line being edited dropped; either way
+    // the keys are left in the barcode box, emptied, or holding the unknown code selected.
+    void scanWith(const std::function<bool()> &addLine);
     // The benefit view of F12 hidden: its boxes unbound and emptied, the cost column hidden.
     void hideBenefit();
     // "+" and "-" step the current line's quantity; the barcode box is emptied.

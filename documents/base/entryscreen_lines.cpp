@@ -345,6 +345,21 @@ void EntryScreen::scan(const QString &text)
     }
     if (!text.isEmpty() && !a.filter().isEmpty())
         a.setFilter(QString());
+    scanWith([&] {
+        LignesGrid->setSelectedIndex(quantityColumn());
+        // An empty scan, where the traits take it, is the article search's choice.
+        const bool found = text.isEmpty()
+                               ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
+                               : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
+        if (found)
+            scanFound(l);
+        return found;
+    });
+}
+
+void EntryScreen::scanWith(const std::function<bool()> &addLine)
+{
+    Dataset &l = lines();
     const bool activeAtStart = isActiveWindow();
     // However the scan ends, the next code goes to the box and never into a cell of the grid.
     // A scan refused on the way (the database said no, the server was away) leaves no half-filled
@@ -353,19 +368,15 @@ void EntryScreen::scan(const QString &text)
     bool found = false;
     try {
         HandlerGuard pause(LignesGrid->onColEnter);
-        LignesGrid->setSelectedIndex(quantityColumn());
-        // An empty scan, where the traits take it, is the article search's choice.
-        found = text.isEmpty() ? hooks.pickArticle && hooks.pickArticle(QString::fromLatin1(traits_.searchCaller))
-                               : gc::core::locateScannedArticle(a, text, traits_.barcodeScan);
-        if (found)
-            scanFound(l);
+        found = addLine();
     } catch (...) {
         found = true;
         quietly([&] {
             if (l.isEditing())
                 l.cancel();
         });
-        LignesGrid->setSelectedIndex(quantityColumn());
+        if (const gc::ui::GridColumn *q = LignesGrid->columnByField(QString::fromLatin1(tbl::BonsLig::Quantite)))
+            LignesGrid->setSelectedIndex(q->index());
         CODEBARRE->clear();
         gc::hooks::reportException(std::current_exception());
     }
@@ -582,7 +593,7 @@ void EntryScreen::Action9Execute()
 
 void EntryScreen::keysToBarcodeBox()
 {
-    if (!CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
+    if (!CODEBARRE || !CODEBARRE->isEnabled() || !CODEBARRE->isVisible())
         return;
     CODEBARRE->setFocus();
     // The window system gives the screen the keyboard back once a dialog (the calculator, the

@@ -427,33 +427,27 @@ void TBLV1::scan(const QString &text)
         return;
     Dataset &l = lines();
     Dataset &a = data().ARTICLES;
-    {
-        HandlerGuard pause(LignesGrid->onColEnter);
+    scanWith([&] {
         LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
-        if (gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote)) {
-            quietly([&] {
-                if (l.isEditing())
-                    l.cancel();
-            });
-            filling_ = true;
-            const gc::db::RestoreOnExit reset([this] { filling_ = false; });
-            const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
-            fillLine(true);
-            // The quantity rule posts the line and gives its cartons.
-            F(l, tbl::OthersLig::Quantite)
-                .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
-            CODEBARRE->clear();
-            if (CODEBARRE->isEnabled())
-                CODEBARRE->setFocus();
-            postLine();
-            quietly([&] { l.refreshRecord(); });
-            LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
-            CODEBARRE->clear();
-        }
-    }
+        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote))
+            return false;
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        filling_ = true;
+        const gc::db::RestoreOnExit reset([this] { filling_ = false; });
+        const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
+        fillLine(true);
+        // The quantity rule posts the line and gives its cartons.
+        F(l, tbl::OthersLig::Quantite)
+            .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
+        postLine();
+        quietly([&] { l.refreshRecord(); });
+        LignesGrid->setSelectedIndex(lineColumn(tbl::OthersLig::Quantite));
+        return true;
+    });
     quietly([&] { l.refresh(); });
-    if (CODEBARRE->isEnabled())
-        CODEBARRE->setFocus();
 }
 
 void TBLV1::LIG1Click()

@@ -146,29 +146,29 @@ void TBCM1::scanBarcode(const QString &text)
     gc::core::TData1 &d = data();
     Dataset &l = lines();
     Dataset &a = d.ARTICLES;
-    HandlerGuard pause(LignesGrid->onColEnter);
-    focusQuantity();
-    if (!a.filter().isEmpty())
-        a.setFilter(QString());
-    if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote))
-        return; // an unknown code changes nothing
-    quietly([&] {
-        if (l.isEditing())
-            l.cancel();
+    scanWith([&] {
+        focusQuantity();
+        if (!a.filter().isEmpty())
+            a.setFilter(QString());
+        if (!gc::core::locateScannedArticle(a, text, gc::core::BarcodeScan::DeliveryNote))
+            return false; // an unknown code changes nothing
+        quietly([&] {
+            if (l.isEditing())
+                l.cancel();
+        });
+        const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
+        const Dataset &h = header();
+        F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
+        F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
+        F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
+        F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
+        applyCostBasis();
+        F(l, tbl::OthersLig::Quantite)
+            .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
+        postLine();
+        quietly([&] { l.refreshRecord(); });
+        return true;
     });
-    const bool fresh = editRowOrInsert(l, rowOfArticle(l, I(a, tbl::Articles::ArtId)));
-    const Dataset &h = header();
-    F(l, tbl::OthersLig::BonId).setValue(F(h, tbl::Others::BonId).value());
-    F(l, tbl::OthersLig::ArtId).setValue(F(a, tbl::Articles::ArtId).value());
-    F(l, tbl::OthersLig::Tva).setValue(F(a, tbl::Articles::Tva).value());
-    F(l, tbl::OthersLig::St).setValue(F(a, tbl::Articles::St).value());
-    applyCostBasis();
-    F(l, tbl::OthersLig::Quantite)
-        .setAsMoney(fresh ? Money::fromInt(1) : M(l, tbl::OthersLig::Quantite) + Money::fromInt(1));
-    CODEBARRE->clear();
-    CODEBARRE->setFocus();
-    postLine();
-    quietly([&] { l.refreshRecord(); });
 }
 
 void TBCM1::replaceLines(const std::vector<ProposedLine> &proposal)

@@ -315,13 +315,31 @@ void Dataset::assignField(Field &f, const Value &v)
     Value c = convertValue(v, f.type_, f.displayLabel());
     f.checkRange(c);
     Row *r = editRow_;
-    r->values[size_t(f.slot_)] = std::move(c);
-    assigned_[size_t(f.slot_)] = true;
+    const auto slot = size_t(f.slot_);
+    Value before = std::exchange(r->values[slot], std::move(c));
+    const bool assignedBefore = assigned_[slot], modifiedBefore = modified_;
+    assigned_[slot] = true;
     modified_ = true;
     computeCalc(r);
     touch();
     notifyData(&f);
-    f.onChange(f);
+    try {
+        f.onChange(f);
+    } catch (...) {
+        // A value its rule refused is not kept: the field holds what it held before, as the
+        // fields the rule wrote from it do (their own refused writes undone the same way), so
+        // that a line never keeps half of a refused entry. Only in the edit the value was written
+        // in: a rule that posted and edited again has started another, whose values are its own.
+        if (editRow_ == r && assigned_[slot]) {
+            r->values[slot] = std::move(before);
+            assigned_[slot] = assignedBefore;
+            modified_ = modifiedBefore || std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end();
+            computeCalc(r);
+            touch();
+            notifyData(&f);
+        }
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------- calculated and lookup fields

@@ -436,6 +436,43 @@ TEST_F(LinesTest, RulesInsideHandlersMayPostMoveAndEditSoTheCallersPostSucceeds)
     EXPECT_EQ(src->rows()[2][3], Value(QStringLiteral("z")));
 }
 
+// A value whose change rule throws is not kept, nor what the rule wrote before its own write was
+// refused: the row stays as it was before the assignment, in edit, and posts as it was. A rule
+// that posted the value before failing leaves it posted.
+TEST_F(LinesTest, AValueItsRuleRefusesIsNotKept)
+{
+    ds.open();
+    f("QTE").setMaxValue(Value(Money::fromInt(100)));
+    // PRIX -> QTE (ten times the price), refused above 100; DESIGN's rule fails by itself.
+    f("PRIX").onChange = [](Field &p) {
+        p.dataset().fieldByName(QStringLiteral("QTE")).setAsMoney(p.asMoney() * Money::fromInt(10));
+    };
+    f("DESIGN").onChange = [](Field &) { throw DatabaseError(QStringLiteral("échec")); };
+    ds.edit();
+    f("PRIX").setAsInteger(4);
+    EXPECT_EQ(f("QTE").value(), Value(Money::fromInt(40)));
+    EXPECT_THROW(f("PRIX").setAsInteger(11), RangeError);
+    EXPECT_THROW(f("DESIGN").setAsString(QStringLiteral("z")), DatabaseError);
+    EXPECT_TRUE(ds.isEditing());
+    EXPECT_EQ(f("PRIX").value(), Value(Money::fromInt(4)));
+    EXPECT_EQ(f("QTE").value(), Value(Money::fromInt(40)));
+    EXPECT_EQ(f("MONT").value(), Value(Money::fromInt(160)));
+    EXPECT_EQ(f("DESIGN").value(), Value(QStringLiteral("a")));
+    EXPECT_TRUE(ds.post());
+    EXPECT_EQ(src->rows()[0], (std::vector<Value> {Value(1), Value(Money::fromInt(40)), Value(Money::fromInt(4)),
+                                                   Value(QStringLiteral("a"))}));
+
+    f("DESIGN").onChange = [](Field &d) {
+        d.dataset().post();
+        d.dataset().edit();
+        throw DatabaseError(QStringLiteral("échec"));
+    };
+    ds.edit();
+    EXPECT_THROW(f("DESIGN").setAsString(QStringLiteral("y")), DatabaseError);
+    EXPECT_EQ(f("DESIGN").value(), Value(QStringLiteral("y")));
+    EXPECT_EQ(src->rows()[0][3], Value(QStringLiteral("y")));
+}
+
 TEST_F(LinesTest, AnExceptionInOnNewRecordCancelsTheInsert)
 {
     ds.open();
