@@ -274,6 +274,8 @@ int main(int argc, char **argv)
                                                                {"VatStatement", "VatStatementSql"},
                                                                {"Etat104", "Etat104Sql"},
                                                                {"DailyReport", "DailyReportSql"}};
+        // Before a list's cells were laid out with less work per row (Release, low load): P5 1.41,
+        // the sales journal 1.32, with RMS 1.41, payments 1.26, the daily report 1.40.
         int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {
