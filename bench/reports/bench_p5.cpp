@@ -274,6 +274,10 @@ int main(int argc, char **argv)
                                                                {"VatStatement", "VatStatementSql"},
                                                                {"Etat104", "Etat104Sql"},
                                                                {"DailyReport", "DailyReportSql"}};
+        // Before a list's cells were laid out with less work per row (Release, low load): P5 1.41,
+        // the sales journal 1.32, with RMS 1.41, payments 1.26, the daily report 1.40. Measured
+        // again just before (load average 11.5): the sales journal 1.39, with RMS 1.45, purchases
+        // 0.96, counter 0.79, payments 1.02, VAT 1.11, ETAT 104 1.06, the daily report 2.24.
         int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {

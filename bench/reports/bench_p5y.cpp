@@ -152,7 +152,9 @@ int main(int argc, char **argv)
                                                                {"SupplierStockBalance", "SupplierStockBalanceSql"}};
         int rc = 0;
         // Before: 1.46 for the journal (2.14 s against 1.46 s for its SQL), the first journal
-        // after sign-in 2 to 3 times the second.
+        // after sign-in 2 to 3 times the second. Before a list's cells were laid out with less
+        // work per row (Release, load average 8.5): 1.35 and 1.64 in two runs (2.77 s against
+        // 2.05 s, 2.44 s against 1.49 s); in processor time 2.55 s against 1.45 s, 1.76.
         const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
         std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second)\n", firstRatio,
                     firstAfterSignIn, second);

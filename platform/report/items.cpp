@@ -84,6 +84,22 @@ const QString &qtDateMaskOf(const QString &mask)
     return lastQt;
 }
 
+// A date in `mask`, kept for the date last formatted: a journal's rows come in date order, a
+// date printing on row after row.
+QString maskedDate(const QDate &date, const QString &mask)
+{
+    thread_local QDate lastDate;
+    thread_local QString lastMask, lastText;
+    thread_local bool made = false;
+    if (!made || date != lastDate || mask != lastMask) {
+        lastText = date.toString(qtDateMaskOf(mask));
+        lastDate = date;
+        lastMask = mask;
+        made = true;
+    }
+    return lastText;
+}
+
 } // namespace
 
 QString formatValue(const db::Value &v, const QString &mask)
@@ -93,7 +109,7 @@ QString formatValue(const db::Value &v, const QString &mask)
     case db::ValueType::Integer:
     case db::ValueType::Money:
     case db::ValueType::Double: return mask.isEmpty() ? v.toString() : v.toMoney().format(mask);
-    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : v.toDate().toString(qtDateMaskOf(mask));
+    case db::ValueType::Date: return mask.isEmpty() ? formatDate(v.toDate()) : maskedDate(v.toDate(), mask);
     case db::ValueType::Time: return mask.isEmpty() ? formatTime(v.toTime()) : v.toTime().toString(qtDateMask(mask));
     case db::ValueType::Timestamp: return mask.isEmpty() ? v.toString() : v.toDateTime().toString(qtDateMask(mask));
     default: return v.toString();
@@ -162,7 +178,8 @@ QStringList TextItem::wrappedLines(const QString &text) const
 
 int TextItem::stretchedHeight(const QStringList &lines) const
 {
-    const double pitch = lineSpacing > 0 ? lineSpacing : lineHeight(font);
+    // lineHeight(font), from the pixel font already made.
+    const double pitch = lineSpacing > 0 ? lineSpacing : fontMetrics(pixelFont()).height();
     return std::max(height, int(std::ceil(lines.size() * pitch)));
 }
 
@@ -225,6 +242,17 @@ void TextItem::print(PrintContext &ctx, QPointF offset)
 
 void TextItem::printText(PrintContext &ctx, QPointF offset, const QString &t)
 {
+    // The cell of a list, nearly always: one line that holds in its box as it is. It prints as
+    // below, without the lists of lines.
+    if (!wordWrap && !shrinkToFit && !t.isEmpty() && !hasLineBreak(t) && fitsWidth(pixelFont(), t, width)) {
+        const QRectF r(offset.x() + left, offset.y() + top, width, height);
+        if (background.isValid())
+            ctx.rect(r, Qt::NoPen, background);
+        ctx.text(r, t, pixelFont(), alignment, color, 0);
+        printFrame(ctx, r);
+        ctx.record(name, kindName(), r, t);
+        return;
+    }
     const bool fit = shrinkToFit && !autoStretch && !t.isEmpty();
     // The text is read and wrapped once: its lines give the stretched height too.
     const QStringList wrapped = fit ? QStringList() : wrappedLines(t);

@@ -44,6 +44,13 @@ using DeviceDrawing = std::function<void(QPainter &painter, const QRectF &rect, 
 const QFont &blankFont();
 
 struct DrawOp {
+    DrawOp() = default;
+    // A line of text, made with what it draws rather than with blanks then replaced: a long
+    // list makes a million of them.
+    DrawOp(const QRectF &rect, const QString &text, const QFont &font, int flags, int shrunkFrom, const QPen &pen)
+        : rect(rect), text(text), font(font), flags(flags), shrunkFrom(shrunkFrom), pen(pen)
+    { }
+
     enum Kind { Text, Line, Rect, Image, Drawing } kind = Text;
     QRectF rect;  // Text, Rect, Image, Drawing
     QLineF line;  // Line

@@ -40,20 +40,16 @@ public:
     void text(const QRectF &rect, const QString &line, const QFont &font, int alignment, const QColor &color,
               int shrunkFrom) override
     {
-        DrawOp &op = page().ops.emplace_back();
-        op.kind = DrawOp::Text;
-        op.rect = rect;
-        op.text = line;
-        op.font = font;
-        op.flags = alignment;
-        op.shrunkFrom = shrunkFrom;
         // A page holds thousands of texts in a handful of colours: they share their pen.
         if (!textPenMade_ || color != textPenColor_) {
             textPen_ = QPen(color);
             textPenColor_ = color;
             textPenMade_ = true;
         }
-        op.pen = textPen_;
+        std::vector<DrawOp> &ops = page().ops;
+        ops.emplace_back(rect, line, font, alignment, shrunkFrom, textPen_);
+        if (line.contains(QChar(PageCountMark)))
+            markedOps_.push_back({r_.pages_.size() - 1, ops.size() - 1});
     }
     void line(const QLineF &l, const QPen &pen) override
     {
@@ -86,8 +82,12 @@ public:
     }
     void record(const QString &name, const QString &kind, const QRectF &rect, const QString &text) override
     {
-        if (bandIndex_ >= 0)
-            page().bands[bandIndex_].items.push_back({name, kind, rect, text, {}});
+        if (bandIndex_ < 0)
+            return;
+        auto &items = page().bands[bandIndex_].items;
+        items.push_back({name, kind, rect, text, {}});
+        if (text.contains(QChar(PageCountMark)))
+            markedItems_.push_back({r_.pages_.size() - 1, std::size_t(bandIndex_), items.size() - 1});
     }
     void recordWhole(const QString &text) override
     {
@@ -299,8 +299,12 @@ private:
         page().bands.push_back({b.kind(), b.name, r, {}});
         page().bands.back().items.reserve(b.items().size());
         bandIndex_ = int(page().bands.size()) - 1;
-        if (b.color.isValid())
-            rect(r, Qt::NoPen, b.color);
+        if (b.color.isValid()) {
+            // A list shades its rows, row after row in the same colour: they share their brush.
+            if (b.color != bandBrush_.color() || bandBrush_.style() != Qt::SolidPattern)
+                bandBrush_ = QBrush(b.color);
+            rect(r, Qt::NoPen, bandBrush_);
+        }
         for (const auto &it : b.items())
             it->print(*this, r.topLeft());
         if (b.frame.any()) {
@@ -381,25 +385,29 @@ private:
         return -1;
     }
 
+    // The texts that hold the page count's mark were noted as they were laid out: the pages
+    // of a long list are not read through again for the few that do.
     void resolvePageCount()
     {
         const QString count = QString::number(r_.pages_.size());
         const QChar mark(PageCountMark);
-        for (Page &p : r_.pages_) {
-            for (DrawOp &op : p.ops)
-                if (op.kind == DrawOp::Text && op.text.contains(mark))
-                    op.text.replace(mark, count);
-            for (BandRecord &b : p.bands)
-                for (ItemRecord &i : b.items)
-                    if (i.text.contains(mark))
-                        i.text.replace(mark, count);
-        }
+        for (const auto &[p, op] : markedOps_)
+            r_.pages_[p].ops[op].text.replace(mark, count);
+        for (const MarkedItem &m : markedItems_)
+            r_.pages_[m.page].bands[m.band].items[m.item].text.replace(mark, count);
     }
+
+    struct MarkedItem {
+        std::size_t page, band, item;
+    };
 
     Report &r_;
     PassKind kind_;
     std::vector<ExprText *> exprs_;
+    std::vector<std::pair<std::size_t, std::size_t>> markedOps_; // page, operation
+    std::vector<MarkedItem> markedItems_;
     QPen textPen_;
+    QBrush bandBrush_;
     QColor textPenColor_;
     bool textPenMade_ = false;
     std::vector<db::Value> groupValues_;
@@ -477,7 +485,14 @@ Printable *Report::item(const QString &n) const
 
 const ReportData *Report::findData(const QString &n) const
 {
-    const auto same = [&n](const ReportData *d) { return d && d->name().compare(n, Qt::CaseInsensitive) == 0; };
+    // Every field of every row asks: names of another length differ in any case, and the name
+    // as written is compared before its case is folded.
+    const auto same = [&n](const ReportData *d) {
+        if (!d)
+            return false;
+        const QString name = d->name();
+        return name.size() == n.size() && (name == n || name.compare(n, Qt::CaseInsensitive) == 0);
+    };
     if (same(master))
         return master;
     for (const auto &s : subDetails_)

@@ -53,6 +53,15 @@ bool numberSign(char16_t c)
 
 } // namespace
 
+// One pass over the text for both characters.
+bool hasLineBreak(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r')
+            return true;
+    return false;
+}
+
 const QFontMetricsF &fontMetrics(const QFont &font) { return measured(font).metrics; }
 
 double textWidth(const QFont &font, const QString &text)
@@ -121,7 +130,7 @@ QStringList wrapText(const QString &text, const QFont &font, double widthPx, boo
     if (text.isEmpty())
         return lines;
     // One line without breaks needs no layout (the cells of a list are nearly all of this kind).
-    if (!wordWrap && !text.contains(u'\n') && !text.contains(u'\r')) {
+    if (!wordWrap && !hasLineBreak(text)) {
         lines << text;
         return lines;
     }

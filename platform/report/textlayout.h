@@ -21,6 +21,8 @@ QFont toReportPixels(const QFont &f);
 // Lines of `text` wrapped at word boundaries into `widthPx` (explicit line breaks kept).
 // Without wrapping, one line per paragraph. An empty text gives no line.
 QStringList wrapText(const QString &text, const QFont &font, double widthPx, bool wordWrap = true);
+// Whether `text` holds a line break ('\n' or '\r').
+bool hasLineBreak(const QString &text);
 // Number of lines of wrapText(): how many display lines a designation takes in its column.
 int lineCount(const QString &text, const QFont &font, double widthPx);
 // Height of one line of `font` in report pixels.

@@ -611,6 +611,7 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
         }
         text.color = second ? QColor(Qt::red) : QColor(Qt::black);
         label.caption = second ? QStringLiteral("haut\nbas") : QStringLiteral("ligne");
+        det.color = second ? QColor(192, 192, 192) : QColor(Qt::white);
     };
     r.prepare();
     struct Drawn {
@@ -636,6 +637,12 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
         EXPECT_EQ(drawn[i].color, expected[i].color);
     }
     EXPECT_EQ(r.pages()[0].bandsNamed("detail")[1]->item("label")->text, "haut\nbas");
+    // The band's colour, changed row by row, fills each row in that row's colour.
+    std::vector<QColor> fills;
+    for (const DrawOp &op : r.pages()[0].ops)
+        if (op.kind == DrawOp::Rect && op.brush.style() == Qt::SolidPattern)
+            fills.push_back(op.brush.color());
+    EXPECT_EQ(fills, (std::vector<QColor> {Qt::white, QColor(192, 192, 192), Qt::white}));
 }
 
 TEST_F(ReportLayoutTest, FittedTextWrapsThenShrinksAndNeverRunsPastItsBox)

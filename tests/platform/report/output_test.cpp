@@ -302,6 +302,10 @@ TEST_F(ReportOutputTest, DateAndTimeMasks)
         {day, "dd/mm/yyyy", "05/03/2024"},
         {day, "DD/MM/YYYY", "05/03/2024"},
         {day, "", "05/03/2024"},
+        // One after the other: the date just printed in another mask, then the next day.
+        {day, "yyyy", "2024"},
+        {day, "dd/mm/yyyy", "05/03/2024"},
+        {day.addDays(1), "dd/mm/yyyy", "06/03/2024"},
         {time, "HH:MM", "14:07"},
         {time, "hh:mm:ss", "14:07:09"},
         {time, "hh:nn", "14:07"},

@@ -286,7 +286,13 @@ TEST_F(ReportPassTest, PageCountPrintsOnPageOneAndIsKnownAfterPrepare)
     count.setGeometry(0, 0, 60, 20);
     r.prepare();
     EXPECT_EQ(r.pageCount(), 4);
-    EXPECT_EQ(r.pages()[0].text("count"), "/4");
+    // Every page, in what it records and in what it draws.
+    for (const Page &p : r.pages()) {
+        EXPECT_EQ(p.text("count"), "/4") << p.number;
+        EXPECT_TRUE(std::any_of(p.ops.begin(), p.ops.end(), [](const DrawOp &op) {
+            return op.kind == DrawOp::Text && op.text == "/4";
+        })) << p.number;
+    }
     r.exportPdf(dir.filePath("count.pdf"));
     if (!reporttest::hasTool("pdftotext"))
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
