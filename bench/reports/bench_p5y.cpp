@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -139,12 +141,19 @@ int main(int argc, char **argv)
         out.print = out.preview;
 
         // The journal first after the folder is opened, then once more, before anything else ran.
+        // Beside the time, the memory pages each run took from the system: the first run takes
+        // what the second finds in the process, freed by the first.
         double firstAfterSignIn = 0, second = 0;
-        for (double *seconds : {&firstAfterSignIn, &second}) {
+        long firstPages = 0, secondPages = 0;
+        for (auto [seconds, pages] : {std::pair {&firstAfterSignIn, &firstPages}, std::pair {&second, &secondPages}}) {
+            rusage before {}, after {};
+            getrusage(RUSAGE_SELF, &before);
             QElapsedTimer t;
             t.start();
             gc::reports::JournaldesVentesGClick(c);
             *seconds = double(t.nsecsElapsed()) / 1e9;
+            getrusage(RUSAGE_SELF, &after);
+            *pages = after.ru_minflt - before.ru_minflt;
         }
 
         const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
@@ -154,8 +163,9 @@ int main(int argc, char **argv)
         // Before: 1.46 for the journal (2.14 s against 1.46 s for its SQL), the first journal
         // after sign-in 2 to 3 times the second.
         const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
-        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second)\n", firstRatio,
-                    firstAfterSignIn, second);
+        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; %ld new memory pages "
+                    "the first time, %ld the second)\n",
+                    firstRatio, firstAfterSignIn, second, firstPages, secondPages);
         double worst = firstRatio;
         for (const auto &[m, r] : pairs) {
             double a = 0, b = 0;
