@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -139,12 +141,19 @@ int main(int argc, char **argv)
         out.print = out.preview;
 
         // The journal first after the folder is opened, then once more, before anything else ran.
+        // Beside the time, the memory pages each run took from the system: the first run takes
+        // what the second finds in the process, freed by the first.
         double firstAfterSignIn = 0, second = 0;
-        for (double *seconds : {&firstAfterSignIn, &second}) {
+        long firstPages = 0, secondPages = 0;
+        for (auto [seconds, pages] : {std::pair {&firstAfterSignIn, &firstPages}, std::pair {&second, &secondPages}}) {
+            rusage before {}, after {};
+            getrusage(RUSAGE_SELF, &before);
             QElapsedTimer t;
             t.start();
             gc::reports::JournaldesVentesGClick(c);
             *seconds = double(t.nsecsElapsed()) / 1e9;
+            getrusage(RUSAGE_SELF, &after);
+            *pages = after.ru_minflt - before.ru_minflt;
         }
 
         const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
@@ -156,8 +165,9 @@ int main(int argc, char **argv)
         // work per row (Release, load average 8.5): 1.35 and 1.64 in two runs (2.77 s against
         // 2.05 s, 2.44 s against 1.49 s); in processor time 2.55 s against 1.45 s, 1.76.
         const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
-        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second)\n", firstRatio,
-                    firstAfterSignIn, second);
+        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; %ld new memory pages "
+                    "the first time, %ld the second)\n",
+                    firstRatio, firstAfterSignIn, second, firstPages, secondPages);
         double worst = firstRatio;
         for (const auto &[m, r] : pairs) {
             double a = 0, b = 0;

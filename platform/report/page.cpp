@@ -23,6 +23,19 @@ QString bandKindName(BandKind k)
     return {};
 }
 
+namespace {
+const DrawOp::Shape &noShape()
+{
+    static const DrawOp::Shape none;
+    return none;
+}
+} // namespace
+
+const QLineF &DrawOp::line() const { return (shape ? *shape : noShape()).line; }
+const QBrush &DrawOp::brush() const { return (shape ? *shape : noShape()).brush; }
+const QImage &DrawOp::image() const { return (shape ? *shape : noShape()).image; }
+const DeviceDrawing &DrawOp::drawing() const { return (shape ? *shape : noShape()).drawing; }
+
 const QFont &blankFont()
 {
     // Never destroyed: a font released after the application is gone may touch its font cache.
@@ -102,19 +115,20 @@ void renderPage(const Page &page, QPainter &p, double scale)
             break;
         case DrawOp::Line:
             p.setPen(op.pen);
-            p.drawLine(op.line);
+            p.drawLine(op.line());
             break;
         case DrawOp::Rect:
             p.setPen(op.pen);
-            p.setBrush(op.brush);
+            p.setBrush(op.brush());
             p.drawRect(op.rect);
             break;
-        case DrawOp::Image: p.drawImage(op.rect, op.image); break;
+        case DrawOp::Image: p.drawImage(op.rect, op.image()); break;
         case DrawOp::Drawing: {
             const QTransform t = p.transform();
             p.save();
             p.resetTransform();
-            op.drawing(p, t.mapRect(op.rect), scale);
+            if (op.drawing())
+                op.drawing()(p, t.mapRect(op.rect), scale);
             p.restore();
             break;
         }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -44,6 +45,16 @@ using DeviceDrawing = std::function<void(QPainter &painter, const QRectF &rect, 
 const QFont &blankFont();
 
 struct DrawOp {
+    // What only lines, rectangles, images and drawings carry, kept apart from the operation: a
+    // long list is mostly texts, which would otherwise each hold an empty line, brush, image and
+    // drawing.
+    struct Shape {
+        QLineF line;
+        QBrush brush = Qt::NoBrush;
+        QImage image;
+        DeviceDrawing drawing;
+    };
+
     DrawOp() = default;
     // A line of text, made with what it draws rather than with blanks then replaced: a long
     // list makes a million of them.
@@ -53,15 +64,17 @@ struct DrawOp {
 
     enum Kind { Text, Line, Rect, Image, Drawing } kind = Text;
     QRectF rect;  // Text, Rect, Image, Drawing
-    QLineF line;  // Line
     QString text; // one line of text
     QFont font = blankFont();
     int flags = 0;      // Qt::Alignment for Text
     int shrunkFrom = 0; // Text drawn smaller to fit its rectangle: the item's own pixel size
     QPen pen = Qt::NoPen;
-    QBrush brush = Qt::NoBrush;
-    QImage image;
-    DeviceDrawing drawing;
+    std::shared_ptr<const Shape> shape; // Line, Rect, Image, Drawing; none for a text
+
+    const QLineF &line() const;           // Line
+    const QBrush &brush() const;          // Rect
+    const QImage &image() const;          // Image
+    const DeviceDrawing &drawing() const; // Drawing
 };
 
 struct ItemRecord {

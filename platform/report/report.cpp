@@ -55,8 +55,10 @@ public:
     {
         DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Line;
-        op.line = l;
         op.pen = pen;
+        auto shape = std::make_shared<DrawOp::Shape>();
+        shape->line = l;
+        op.shape = std::move(shape);
     }
     void rect(const QRectF &rect, const QPen &pen, const QBrush &brush) override
     {
@@ -64,21 +66,27 @@ public:
         op.kind = DrawOp::Rect;
         op.rect = rect;
         op.pen = pen;
-        op.brush = brush;
+        auto shape = std::make_shared<DrawOp::Shape>();
+        shape->brush = brush;
+        op.shape = std::move(shape);
     }
     void image(const QRectF &rect, const QImage &img) override
     {
         DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Image;
         op.rect = rect;
-        op.image = img;
+        auto shape = std::make_shared<DrawOp::Shape>();
+        shape->image = img;
+        op.shape = std::move(shape);
     }
     void drawing(const QRectF &rect, DeviceDrawing draw) override
     {
         DrawOp &op = page().ops.emplace_back();
         op.kind = DrawOp::Drawing;
         op.rect = rect;
-        op.drawing = std::move(draw);
+        auto shape = std::make_shared<DrawOp::Shape>();
+        shape->drawing = std::move(draw);
+        op.shape = std::move(shape);
     }
     void record(const QString &name, const QString &kind, const QRectF &rect, const QString &text) override
     {

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -383,4 +384,64 @@ TEST_F(ReportOutputTest, PreviewAndItsFilesAreNamedAfterTheTitle)
     if (reporttest::hasTool("unzip"))
         EXPECT_TRUE(reporttest::runTool("unzip", {"-p", dir.filePath("titled.xlsx"), "xl/workbook.xml"})
                         .contains(R"(name="BALANCE DE STOCK")"));
+}
+
+// Each kind of drawing operation draws what it holds, at the device's scale. A text, which most
+// of a long list's operations are, holds nothing for the other kinds: a list of a thousand pages
+// keeps a million of them.
+TEST_F(ReportOutputTest, EveryKindOfOperationDrawsWhatItHoldsAndATextHoldsNoShape)
+{
+    Page page;
+    page.sizePx = QSizeF(100, 100);
+    auto add = [&page](DrawOp::Kind kind, QRectF rect, QPen pen = Qt::NoPen) -> DrawOp::Shape & {
+        DrawOp &op = page.ops.emplace_back();
+        op.kind = kind;
+        op.rect = rect;
+        op.pen = pen;
+        auto shape = std::make_shared<DrawOp::Shape>();
+        op.shape = shape;
+        return *shape;
+    };
+    add(DrawOp::Line, {}, QPen(Qt::red, 2)).line = QLineF(10, 10, 90, 10);
+    add(DrawOp::Rect, QRectF(10, 20, 20, 20)).brush = QBrush(Qt::blue);
+    QImage green(5, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    add(DrawOp::Image, QRectF(40, 20, 20, 20)).image = green;
+    QRectF drawnIn;
+    double drawnAt = 0;
+    add(DrawOp::Drawing, QRectF(70, 20, 20, 20)).drawing = [&](QPainter &p, const QRectF &r, double scale) {
+        drawnIn = r;
+        drawnAt = scale;
+        p.fillRect(r, Qt::magenta);
+    };
+
+    QImage img(200, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        renderPage(page, p, 2);
+    }
+    EXPECT_EQ(QColor(img.pixel(100, 20)), QColor(Qt::red));
+    EXPECT_EQ(QColor(img.pixel(40, 60)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(img.pixel(100, 60)), QColor(Qt::green));
+    EXPECT_EQ(QColor(img.pixel(160, 60)), QColor(Qt::magenta));
+    EXPECT_EQ(drawnIn, QRectF(140, 40, 40, 40));
+    EXPECT_EQ(drawnAt, 2);
+    EXPECT_EQ(QColor(img.pixel(100, 150)), QColor(Qt::white));
+
+    // Laid out by a report, the texts carry no shape.
+    auto r = oneLineReport("Ligne", 3);
+    r->prepare();
+    int texts = 0;
+    for (const Page &p : r->pages())
+        for (const DrawOp &op : p.ops)
+            if (op.kind == DrawOp::Text) {
+                ++texts;
+                EXPECT_EQ(op.shape, nullptr);
+                EXPECT_TRUE(op.line().isNull());
+            }
+    EXPECT_EQ(texts, 3);
+    // What a text needs and one pointer: a text once held room for a line, a brush, an image
+    // and a drawing besides, some 200 bytes in all.
+    EXPECT_LE(sizeof(DrawOp), 112u);
 }

@@ -211,7 +211,7 @@ TEST_F(ReportPassTest, RecordCountFilling)
             // The top edge closing the table of lines is drawn across the band.
             const QRectF band = f.front()->rect;
             const bool edge = std::any_of(pages.back().ops.begin(), pages.back().ops.end(), [&](const DrawOp &op) {
-                return op.kind == DrawOp::Line && op.line.p1() == band.topLeft() && op.line.p2() == band.topRight();
+                return op.kind == DrawOp::Line && op.line().p1() == band.topLeft() && op.line().p2() == band.topRight();
             });
             EXPECT_EQ(edge, c.topEdge);
         } else {

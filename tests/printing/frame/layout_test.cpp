@@ -145,9 +145,9 @@ TEST_F(Layout, EveryPageClosesItsTableUnderItsLastLine)
             const auto ruledUnder = [&p](const gc::report::BandRecord *b) {
                 const QRectF &r = b->rect;
                 for (const gc::report::DrawOp &op : p.ops)
-                    if (op.kind == gc::report::DrawOp::Line && qAbs(op.line.y1() - r.bottom()) < 0.01
-                        && qAbs(op.line.y2() - r.bottom()) < 0.01 && op.line.x1() <= r.left() + 0.01
-                        && op.line.x2() >= r.right() - 0.01)
+                    if (op.kind == gc::report::DrawOp::Line && qAbs(op.line().y1() - r.bottom()) < 0.01
+                        && qAbs(op.line().y2() - r.bottom()) < 0.01 && op.line().x1() <= r.left() + 0.01
+                        && op.line().x2() >= r.right() - 0.01)
                         return true;
                 return false;
             };
