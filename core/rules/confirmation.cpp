@@ -34,12 +34,15 @@ Money moneyOf(const Dataset &ds, const char *name)
     return f && ds.active() && !ds.isEmpty() ? f->asMoney() : Money();
 }
 
-// Errors of a re-read are not the user's concern.
-void refreshQuietly(Dataset &ds)
+// Errors of a re-read are not the user's concern; the answer says whether it was read.
+bool refreshQuietly(Dataset &ds)
 {
     try {
         ds.refresh();
-    } catch (...) { }
+        return ds.active();
+    } catch (...) {
+        return false;
+    }
 }
 
 // The header's AV, which a line's post copies (the line rules' before-post); none when the
@@ -104,9 +107,11 @@ void postLine(Dataset &l)
     }
 }
 
-bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &how)
+bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &how, bool *asStored)
 {
-    refreshQuietly(l);
+    bool stored = refreshQuietly(l);
+    if (asStored)
+        *asStored = false;
     const QString before = l.indexFieldNames();
     const LineOrder order = lineOrder(data);
     if (order != LineOrder::Entered)
@@ -122,9 +127,9 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
             if (!numbered) {
                 l.edit();
                 fieldOf(l, tbl::BonsLig::Trie).setAsInteger(n);
-            }
-            if (!numbered)
+                stored = false;
                 postLine(l);
+            }
             if (how.stockAndQuota) {
                 // The article's stock with the document's lines out: below zero, a folder that
                 // forbids a negative stock keeps the document unconfirmed; one that allows it
@@ -161,6 +166,8 @@ bool numberLinesForConfirmation(TData1 &data, Dataset &l, const LineNumbering &h
         return false;
     }
     l.setIndexFieldNames(QStringLiteral("TRIE;LIG_ID"));
+    if (asStored)
+        *asStored = stored;
     return true;
 }
 
@@ -181,27 +188,67 @@ void giveExpiryDatesToArticles(TData1 &data, Dataset &l)
     }
 }
 
+namespace {
+
+int headerInteger(const Dataset &h, const char *column)
+{
+    Field *f = h.findField(QString::fromLatin1(column));
+    return f && h.active() && !h.isEmpty() ? int(f->asInteger()) : 0;
+}
+
+bool confirmedWithNumber(const Dataset &h)
+{
+    return headerInteger(h, tbl::Bons::Ok) == 1 && !fieldOf(h, tbl::Bons::BonNum).isNull()
+           && headerInteger(h, tbl::Bons::BonNum) != 0;
+}
+
+// Runs the kept statement `sql` on the document `id` in `t`, the attempt's transaction, which
+// the statement keeps only for this run.
+void runOnDocument(gc::db::Connection &c, gc::db::Transaction &t, const QString &sql, int id)
+{
+    gc::db::Statement &s = keptStatement(c, sql);
+    s.setTransaction(&t);
+    struct Back {
+        gc::db::Statement &s;
+        ~Back() { s.setTransaction(nullptr); }
+    } back {s};
+    s.setParam(QStringLiteral("BON_ID"), id);
+    s.execute();
+}
+
+// Numbers the document `id` (OK = 1), and with `dateLines` gives its lines its stored date, in
+// one transaction run again when a concurrent confirmation took the number.
+void numberDocument(TData1 &data, int id, bool dateLines)
+{
+    gc::db::Connection &c = data.FBConnection1;
+    runWithNumberingRetry(c, [&](gc::db::Transaction &t) {
+        runOnDocument(c, t, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"), id);
+        if (dateLines)
+            runOnDocument(c, t,
+                          QStringLiteral("UPDATE BONS_LIG G SET G.BON_DATE = "
+                                         "(SELECT B.BON_DATE FROM BONS B WHERE B.BON_ID = G.BON_ID)\n"
+                                         "WHERE G.BON_ID = :BON_ID"),
+                          id);
+    });
+}
+
+} // namespace
+
 void confirmDocument(TData1 &data, const Dataset &h)
 {
-    auto integerOf = [&h](const char *column) -> int {
-        Field *f = h.findField(QString::fromLatin1(column));
-        return f && h.active() && !h.isEmpty() ? int(f->asInteger()) : 0;
-    };
-    if (integerOf(tbl::Bons::Ok) == 1 && !fieldOf(h, tbl::Bons::BonNum).isNull() && integerOf(tbl::Bons::BonNum) != 0)
+    if (confirmedWithNumber(h))
         return;
-    const int id = integerOf(tbl::Bons::BonId);
-    runWithNumberingRetry(data.FBConnection1, [&](gc::db::Transaction &t) {
-        gc::db::Statement &s =
-            keptStatement(data.FBConnection1, QStringLiteral("UPDATE BONS SET OK = 1 WHERE BON_ID = :BON_ID"));
-        // The attempt's transaction only for this run: it ends with the attempt.
-        s.setTransaction(&t);
-        struct Back {
-            gc::db::Statement &s;
-            ~Back() { s.setTransaction(nullptr); }
-        } back {s};
-        s.setParam(QStringLiteral("BON_ID"), id);
-        s.execute();
-    });
+    numberDocument(data, headerInteger(h, tbl::Bons::BonId), false);
+}
+
+void confirmAndDateDocument(TData1 &data, const gc::db::DataSource &header)
+{
+    const Dataset *h = header.dataset();
+    if (!h || confirmedWithNumber(*h)) {
+        dateDocumentLines(data, header);
+        return;
+    }
+    numberDocument(data, headerInteger(*h, tbl::Bons::BonId), true);
 }
 
 void dateDocumentLines(TData1 &data, const gc::db::DataSource &header)

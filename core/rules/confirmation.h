@@ -29,8 +29,11 @@ struct LineNumbering {
 // the lines then shown by TRIE. With `how.stockAndQuota`, a line whose STOCK2 is negative gets
 // "ATTENTION: Stock Négatif" and a line over its QUOTA gets the quota warning; the numbering
 // stops there when the folder blocks the quotas (BlockOverQuota) and the user is no
-// administrator: the lines keep the sort they had and the answer is false.
-bool numberLinesForConfirmation(TData1 &data, gc::db::Dataset &lines, const LineNumbering &how);
+// administrator: the lines keep the sort they had and the answer is false. `asStored`, when
+// given, says whether the lines stand as stored: re-read here and no line posted since, so
+// that whoever would read them again next may spare that read.
+bool numberLinesForConfirmation(TData1 &data, gc::db::Dataset &lines, const LineNumbering &how,
+                                bool *asStored = nullptr);
 
 // A confirmed purchase's lines give their expiry date (DDP2, when one was typed) to their
 // articles (ARTICLES.DDP). `lines` is re-read first.
@@ -43,6 +46,11 @@ void confirmDocument(TData1 &data, const gc::db::Dataset &header);
 
 // The lines of the document on `header` take its date (BONS_LIG.BON_DATE).
 void dateDocumentLines(TData1 &data, const gc::db::DataSource &header);
+
+// confirmDocument then dateDocumentLines, the lines dated in the confirmation's own transaction
+// when it numbers the document (one commit, a round trip less through a server): the lines take
+// the date stored on the document.
+void confirmAndDateDocument(TData1 &data, const gc::db::DataSource &header);
 
 // An annex transfer is confirmed as one: the header `transfer` (in edit, then posted) takes the
 // annex kind and RG 0.

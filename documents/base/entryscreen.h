@@ -378,7 +378,6 @@ private:
     void applyPriceLevel(bool askingForPurchasePrice);
     void afterPartyChosen();
     bool checkCanConfirm();
-    void confirmNumber();
     void recordCheckpoint();
     void setUpPriceLevels();
     void calculatorOn(const char *column, bool priceSelection);
@@ -394,6 +393,7 @@ private:
     bool partyListOpen_ = false;
     bool boxAtActivation_ = false; // the next activation gives the keys to the barcode box
     QString savedIndex_;
+    bool linesAsStoredAtOk_ = false; // the OK read the lines and posted nothing after
 };
 
 } // namespace gc::documents

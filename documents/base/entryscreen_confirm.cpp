@@ -19,6 +19,8 @@
 
 #include <QPushButton>
 
+#include <utility>
+
 namespace gc::documents {
 
 bool EntryScreen::partyAndLinesGiven(const std::function<bool()> &hasLines)
@@ -90,7 +92,10 @@ void EntryScreen::FormClose()
         }
         return;
     }
-    quietly([&] { l.refresh(); });
+    // The lines as the OK left them, stored: read again unless the OK had just read them and
+    // posted nothing since (a read is a round trip through a server).
+    if (!std::exchange(linesAsStoredAtOk_, false))
+        quietly([&] { l.refresh(); });
     if (!savedIndex_.isNull())
         quietly([&] { l.setIndexFieldNames(savedIndex_); });
     TRFind->setEnabled(true);
@@ -102,22 +107,14 @@ void EntryScreen::FormClose()
     hideBenefit();
     for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
         quietly([&] { mv->close(); });
-    confirmNumber();
-    runUpdt();
+    // Numbered and its lines dated in one transaction.
+    postHeader();
+    gc::core::confirmAndDateDocument(d, headerSource());
+    h.refreshRecord();
     if (traits_.webOrder && headerInt("ORDER_ID") > 0) {
         // The web order names the sale by the number the confirmation has just given it.
         gc::core::nameWebOrderSale(d, headerInt("ORDER_ID"), documentId(), T(h, tbl::Bons::BonNum));
     }
-}
-
-// The header takes OK = 1: the database gives it its number then. Two workstations confirming
-// at once both succeed, the second one retried in a fresh transaction.
-void EntryScreen::confirmNumber()
-{
-    Dataset &h = header();
-    postHeader();
-    numberDocument();
-    h.refreshRecord();
 }
 
 void EntryScreen::numberDocument() { gc::core::confirmDocument(data(), header()); }
@@ -162,6 +159,7 @@ void EntryScreen::InserAchBtnClick()
 {
     if (!inserachbtn->isEnabled())
         return;
+    linesAsStoredAtOk_ = false;
     Dataset &h = header();
     Dataset &l = lines();
     LignesGrid->commitEdit();
@@ -172,6 +170,7 @@ void EntryScreen::InserAchBtnClick()
         return;
     postLine();
     postHeader();
+    bool linesAsStored = false;
     if (traits_.kind == EntryKind::Purchase) {
         gc::core::giveExpiryDatesToArticles(data(), l);
     } else {
@@ -179,14 +178,18 @@ void EntryScreen::InserAchBtnClick()
             gc::core::markAnnexTransfer(h);
         if (traits_.renumberAtOk && headerKind() > gc::core::DocKind::Purchase) {
             postHeader();
-            if (!gc::core::numberLinesForConfirmation(data(), l, {traits_.stockAndQuotaAtOk, isAdministrator()}))
+            if (!gc::core::numberLinesForConfirmation(data(), l, {traits_.stockAndQuotaAtOk, isAdministrator()},
+                                                      &linesAsStored))
                 return;
         }
     }
+    // Nothing posted after the numbering read the lines: the close need not read them again.
+    linesAsStored = linesAsStored && !h.isEditing() && !l.isEditing();
     postHeader();
     postLine();
     if (traits_.webOrder)
         gc::core::writeBackWebOrder(data(), h, l);
+    linesAsStoredAtOk_ = linesAsStored;
     setModalResult(gc::ui::ModalResult::Ok);
 }
 

@@ -188,6 +188,51 @@ TEST_F(Confirmation, ConfirmingNumbersTheDocumentOnceAndDatesItsLines)
               QStringList {QStringLiteral("04/03/2026")});
 }
 
+// Confirmed and dated together: a new document is numbered and its lines take its stored date
+// in one transaction; one confirmed with a number keeps it and its lines still take its date.
+TEST_F(Confirmation, ConfirmingAndDatingIsOneTransactionAndKeepsANumberGiven)
+{
+    addParty(5, 2);
+    addArticle(1, {{QStringLiteral("STOCK_INV"), 100}});
+    gc::db::Connection &c = data->FBConnection1;
+    newDocument(data->VENTES, 1, 5);
+    const int bon = currentSale();
+    {
+        ScriptedPrompts none;
+        addLine(data->VEN_LIG, 1, "1");
+    }
+    const QString state = QStringLiteral("SELECT OK, BON_NUM FROM BONS WHERE BON_ID=%1").arg(bon);
+    const QString dates = QStringLiteral("SELECT BON_DATE FROM BONS_LIG WHERE BON_ID=%1").arg(bon);
+    const struct {
+        const char *what;
+        const char *date;
+        std::uint64_t starts, commits;
+    } cases[] = {{"new", "2026-03-04", 1, 1}, {"confirmed with a number", "2026-05-06", 0, 1}};
+    QStringList numbered;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(QStringLiteral("UPDATE BONS SET BON_DATE = '%1' WHERE BON_ID=%2").arg(QLatin1String(k.date)).arg(bon));
+        exec(QStringLiteral("UPDATE BONS_LIG SET BON_DATE = '2020-01-01' WHERE BON_ID=%1").arg(bon));
+        data->VENTES.refreshRecord();
+        const gc::db::EngineTraffic before = gc::db::traffic(c);
+        gc::core::confirmAndDateDocument(*data, data->S_VENTES);
+        const gc::db::EngineTraffic spent = gc::db::traffic(c) - before;
+        EXPECT_EQ(spent.starts, k.starts);
+        EXPECT_EQ(spent.commits, k.commits);
+        EXPECT_EQ(spent.rollbacks, 0u);
+        const QStringList confirmed = rows(state);
+        ASSERT_EQ(confirmed.size(), 1);
+        EXPECT_TRUE(confirmed[0].startsWith(QStringLiteral("1|"))) << confirmed[0].toStdString();
+        EXPECT_NE(confirmed[0], QStringLiteral("1|0"));
+        if (numbered.isEmpty())
+            numbered = confirmed;
+        EXPECT_EQ(confirmed, numbered);
+        EXPECT_EQ(
+            rows(dates),
+            QStringList {QDate::fromString(QLatin1String(k.date), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"))});
+    }
+}
+
 // Documents confirmed one after another prepare the confirmation's writes once on their
 // connection (a round trip each through a server); after the connection was closed and made
 // again, the next confirmation still numbers and dates its own document.

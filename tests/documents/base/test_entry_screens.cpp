@@ -9,6 +9,7 @@
 #include "documents/sales/tven_tab1.h"
 #include "documents/sales/tventes1.h"
 #include "documents/transfers/tannexe1.h"
+#include "platform/db/traffic.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "tests/documents/entrytest.h"
@@ -995,6 +996,65 @@ TEST_F(EntryScreens, PurchaseCalculatorPanelsAndTheFirstScanAfterTheSupplier)
     EXPECT_EQ(seen, (QStringList {QStringLiteral("1|0|1|40|0|1"), QStringLiteral("1|0|3|40|0|1"),
                                   QStringLiteral("1|0|4|40|0|1"), QStringLiteral("1|0|4|5|0|1"),
                                   QStringLiteral("1|0|4|6|0|1"), QStringLiteral("1|0|1|6|0|1")}));
+}
+
+// The OK reads the sale's lines to number them; the close reads them again only when the OK
+// posted something after that read (a read is a round trip through a server). Either way the
+// sale is numbered and dated as stored, and the grid's lines are the stored ones.
+TEST_F(EntryScreens, ConfirmationReadsTheLinesAgainOnlyWhenItWroteThem)
+{
+    const struct {
+        const char *what;
+        bool scrambled; // the stored line numbers out of their order: the OK renumbers them
+        int reads;
+    } cases[] = {{"lines in their order", false, 1}, {"lines renumbered at OK", true, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVENTES1 &s = screen<TVENTES1>();
+        const int bon = newDoc(data->VENTES);
+        gc::hooks::ScriptedPrompts prompts;
+        int reads = 0;
+        gc::db::Connection &db = data->FBConnection1;
+        const int result = run(s, [&] {
+            click(s, "TRFind");
+            for (const char *code : {"6130000000017", "R2", "0000000000033"})
+                scan(s, QString::fromLatin1(code));
+            if (c.scrambled)
+                exec(QStringLiteral("UPDATE BONS_LIG SET TRIE = 10 - TRIE WHERE BON_ID=%1").arg(bon));
+            gc::db::setTrafficObserver(db, [&reads](gc::db::EngineRequest r, const QString &sql) {
+                // The lines' own select, not the re-read of one row by its key.
+                if (r == gc::db::EngineRequest::Open && sql.contains(QLatin1String("FROM BONS_LIG"))
+                    && !sql.contains(QLatin1String("GC_KEY")))
+                    ++reads;
+            });
+            click(s, "inserachbtn");
+        });
+        gc::db::setTrafficObserver(db, nullptr);
+        EXPECT_EQ(result, Ok);
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+        const QStringList stored = c.scrambled
+                                       ? QStringList {QStringLiteral("3|0|1|8|0|1"), QStringLiteral("2|0|1|50|0|2"),
+                                                      QStringLiteral("1|0|1|100|0|3")}
+                                       : QStringList {QStringLiteral("1|0|1|100|0|1"), QStringLiteral("2|0|1|50|0|2"),
+                                                      QStringLiteral("3|0|1|8|0|3")};
+        EXPECT_EQ(lineRows(bon), stored);
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
+                                       "WHERE L.BON_ID=%1 AND L.BON_DATE IS NOT DISTINCT FROM B.BON_DATE")
+                            .arg(bon)),
+                  QStringLiteral("3"));
+        Dataset &l = data->VEN_LIG;
+        QStringList shown;
+        for (int row = 0; row < l.recordCount(); ++row)
+            shown << l.valueAt(row, l.fieldByName(QStringLiteral("ART_ID"))).toString() + QLatin1Char('|')
+                         + l.valueAt(row, l.fieldByName(QStringLiteral("TRIE"))).toString();
+        QStringList expected;
+        for (const QString &r : stored)
+            expected << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 5, 5);
+        EXPECT_EQ(shown, expected);
+        for (const auto &p : prompts.asked())
+            EXPECT_NE(p.kind, gc::hooks::PromptKind::Error) << p.text.toStdString();
+    }
 }
 
 // Scanned lines show in the grid in their order, each new one below the others, as the next
