@@ -640,8 +640,8 @@ TEST_F(ReportLayoutTest, RunTimeFontAndColourChangesReachTheDrawnTexts)
     // The band's colour, changed row by row, fills each row in that row's colour.
     std::vector<QColor> fills;
     for (const DrawOp &op : r.pages()[0].ops)
-        if (op.kind == DrawOp::Rect && op.brush.style() == Qt::SolidPattern)
-            fills.push_back(op.brush.color());
+        if (op.kind == DrawOp::Rect && op.brush().style() == Qt::SolidPattern)
+            fills.push_back(op.brush().color());
     EXPECT_EQ(fills, (std::vector<QColor> {Qt::white, QColor(192, 192, 192), Qt::white}));
 }
 

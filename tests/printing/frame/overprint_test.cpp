@@ -109,9 +109,9 @@ TEST_F(Overprints, TheFortyFiveLineInvoiceClosesEveryPage)
         bool ruled = false;
         for (const gc::report::DrawOp &op : p.ops)
             ruled = ruled
-                    || (op.kind == gc::report::DrawOp::Line && qAbs(op.line.y1() - r.bottom()) < 0.01
-                        && qAbs(op.line.y2() - r.bottom()) < 0.01 && op.line.x1() <= r.left() + 0.01
-                        && op.line.x2() >= r.right() - 0.01);
+                    || (op.kind == gc::report::DrawOp::Line && qAbs(op.line().y1() - r.bottom()) < 0.01
+                        && qAbs(op.line().y2() - r.bottom()) < 0.01 && op.line().x1() <= r.left() + 0.01
+                        && op.line().x2() >= r.right() - 0.01);
         EXPECT_TRUE(ruled);
     }
     // Its PDF, kept in the folder GC_TEST_PRINTS names (facture-45-lignes.pdf), to be looked at.
