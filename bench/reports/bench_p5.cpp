@@ -278,6 +278,9 @@ int main(int argc, char **argv)
         // the sales journal 1.32, with RMS 1.41, payments 1.26, the daily report 1.40. Measured
         // again just before (load average 11.5): the sales journal 1.39, with RMS 1.45, purchases
         // 0.96, counter 0.79, payments 1.02, VAT 1.11, ETAT 104 1.06, the daily report 2.24.
+        // Before the daily report summed the documents once by kind, state and means of payment
+        // rather than with a conditional sum per figure (Release, load average 5.5 to 6): the
+        // daily report 1.56 to 1.79, its figures' query alone 1.38 of the SQL's; after, 0.96 to 1.04.
         int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {

@@ -32,30 +32,64 @@ namespace {
 // discount, less ESCTTC, with the stamp): MONT_FACT what it owes, MONT_IP what remains owed,
 // MONT_P what was paid. The wholesale sales count without their stamp, which the "Timbre :" row
 // shows on its own: so every row adds up to its Total and every column to its "TOTAL".
+enum class Modes { Any, Till, Bank, Credit, NotBalance };
 struct Group {
     const char *name;
-    const char *condition;
+    int tp;
+    int rg; // -1: documents and payments
+    Modes modes;
     bool fact, ip, p;
     bool stampApart; // MONT_FACT and MONT_P without the stamp, TIMBRE beside them
 };
 const Group kGroups[] = {
-    {"Ven_Esp", "TP=2 AND RG=0 AND REG_ID IN (2,5)", true, true, true, true},
-    {"Ven_Chq", "TP=2 AND RG=0 AND REG_ID IN (3,4)", true, true, true, true},
-    {"Ven_TERM", "TP=2 AND RG=0 AND REG_ID=1", true, true, true, true},
+    {"Ven_Esp", 2, 0, Modes::Till, true, true, true, true},
+    {"Ven_Chq", 2, 0, Modes::Bank, true, true, true, true},
+    {"Ven_TERM", 2, 0, Modes::Credit, true, true, true, true},
     // The opening balances (REG_ID 0) are no sales or purchases of the day.
-    {"Ventes", "TP=2 AND RG=0 AND REG_ID<>0", true, true, true, true},
-    {"Ach_Esp", "TP=1 AND RG=0 AND REG_ID IN (2,5)", true, true, true, false},
-    {"Ach_Chq", "TP=1 AND RG=0 AND REG_ID IN (3,4)", true, true, true, false},
-    {"Ach_Term", "TP=1 AND RG=0 AND REG_ID=1", true, true, true, false},
-    {"Achats", "TP=1 AND RG=0 AND REG_ID<>0", true, true, true, false},
-    {"Reg_VenE", "RG=1 AND TP=2 AND REG_ID IN (2,5)", false, false, true, false},
-    {"Reg_VenC", "RG=1 AND TP=2 AND REG_ID IN (3,4)", false, false, true, false},
-    {"Reg_Ven", "RG=1 AND TP=2", false, false, true, false},
-    {"Reg_achE", "RG=1 AND TP=1 AND REG_ID IN (2,5)", false, false, true, false},
-    {"Reg_achC", "RG=1 AND TP=1 AND REG_ID IN (3,4)", false, false, true, false},
-    {"Reg_ach", "RG=1 AND TP=1", false, false, true, false},
-    {"Details", "TP=3", true, false, true, false},
+    {"Ventes", 2, 0, Modes::NotBalance, true, true, true, true},
+    {"Ach_Esp", 1, 0, Modes::Till, true, true, true, false},
+    {"Ach_Chq", 1, 0, Modes::Bank, true, true, true, false},
+    {"Ach_Term", 1, 0, Modes::Credit, true, true, true, false},
+    {"Achats", 1, 0, Modes::NotBalance, true, true, true, false},
+    {"Reg_VenE", 2, 1, Modes::Till, false, false, true, false},
+    {"Reg_VenC", 2, 1, Modes::Bank, false, false, true, false},
+    {"Reg_Ven", 2, 1, Modes::Any, false, false, true, false},
+    {"Reg_achE", 1, 1, Modes::Till, false, false, true, false},
+    {"Reg_achC", 1, 1, Modes::Bank, false, false, true, false},
+    {"Reg_ach", 1, 1, Modes::Any, false, false, true, false},
+    {"Details", 3, -1, Modes::Any, true, false, true, false},
 };
+
+// Whether the documents of one (TP, RG, REG_ID) count in a group; a null code counts nowhere
+// a condition names it, as in SQL.
+bool counts(const Group &g, const Value &tp, const Value &rg, const Value &reg)
+{
+    if (tp.isNull() || tp.toInt() != g.tp)
+        return false;
+    if (g.rg >= 0 && (rg.isNull() || rg.toInt() != g.rg))
+        return false;
+    if (g.modes == Modes::Any)
+        return true;
+    if (reg.isNull())
+        return false;
+    const auto r = reg.toInt();
+    switch (g.modes) {
+    case Modes::Till: return r == 2 || r == 5;
+    case Modes::Bank: return r == 3 || r == 4;
+    case Modes::Credit: return r == 1;
+    case Modes::NotBalance: return r != 0;
+    case Modes::Any: break;
+    }
+    return true;
+}
+
+// A sum over several rows of sums: null when every part is null, as SUM over no counted row.
+void add(Value &total, const Value &part)
+{
+    if (part.isNull())
+        return;
+    total = total.isNull() ? Value(part.toMoney()) : Value(total.toMoney() + part.toMoney());
+}
 
 QString fmt(const Value &v) { return v.isNull() ? QString() : v.toMoney().format(kAmountWide); }
 QString fmt(Money m) { return m.format(kAmountWide); }
@@ -104,49 +138,69 @@ DailyFigures DailyFigures::read(gc::db::Connection &connection, gc::db::Transact
                                 const QDate &to, const gc::core::SalesPrivacy &privacy)
 {
     DailyFigures f;
-    QStringList cols, keys;
+    // One pass sums the documents by kind, state and means of payment: a few sums a row rather
+    // than a conditional sum per figure. The groups then add up the lines they count.
     const QString due = gc::core::dueSql(), owed = gc::core::owedSql();
-    for (const Group &g : kGroups) {
-        const QString c = QString::fromLatin1(g.condition), n = QString::fromLatin1(g.name);
-        const QString apart = g.stampApart ? QStringLiteral("-COALESCE(TIMBRE,0)") : QString();
-        if (g.fact) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2%3 END)").arg(c, due, apart);
-            keys << n + QStringLiteral(".MONT_FACT");
-        }
-        if (g.ip) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(c, owed);
-            keys << n + QStringLiteral(".MONT_IP");
-        }
-        if (g.p) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN MONT_P%2 END)").arg(c, apart);
-            keys << n + QStringLiteral(".MONT_P");
-        }
-        if (g.stampApart) {
-            cols << QStringLiteral("SUM(CASE WHEN %1 THEN TIMBRE END)").arg(c);
-            keys << n + QStringLiteral(".TIMBRE");
-        }
-    }
-    cols << QStringLiteral("SUM(CASE WHEN TP=2 THEN TIMBRE END)");
-    keys << QStringLiteral("Timbre.TIMBRE");
-    // A sale without a cost (older or imported rows) is all margin, as in the profit statements.
-    cols << QStringLiteral("SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM END) - "
-                           "SUM(CASE WHEN TP=2 AND RG=0 THEN COALESCE(MONT_ACH, 0) END)");
-    keys << QStringLiteral("Benif1.BENIF");
-    cols << QStringLiteral(
-        "SUM(CASE WHEN TP=3 AND RG=0 THEN MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM-COALESCE(MONT_ACH, 0) END)");
-    keys << QStringLiteral("Benif2.BENIF");
-
+    const QString ht = QStringLiteral("MONT_HT_BRUT-MONT_REMISE-MONT_ESCOM");
     gc::db::Statement docs(connection, transaction);
-    docs.setSql(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2") + privacy.andCondition());
+    docs.setSql(QStringLiteral("SELECT TP, RG, REG_ID, "
+                               "SUM(CASE WHEN TP=2 AND RG=0 THEN %1-COALESCE(TIMBRE,0) ELSE %1 END), SUM(%2), "
+                               "SUM(CASE WHEN TP=2 AND RG=0 THEN MONT_P-COALESCE(TIMBRE,0) ELSE MONT_P END), "
+                               "SUM(TIMBRE), SUM(%3), SUM(COALESCE(MONT_ACH, 0)), SUM(%3-COALESCE(MONT_ACH, 0)) "
+                               "FROM BONS WHERE BON_DATE>=:DT1 AND BON_DATE<=:DT2")
+                    .arg(due, owed, ht)
+                + privacy.andCondition() + QStringLiteral(" GROUP BY TP, RG, REG_ID"));
     docs.setParam(QStringLiteral("DT1"), from);
     docs.setParam(QStringLiteral("DT2"), to);
     privacy.bind(docs);
     docs.open();
-    const bool hasRow = docs.fetch();
-    for (int i = 0; i < keys.size(); ++i)
-        f.values[keys[i]] = hasRow ? docs.value(i) : Value();
+    enum { Tp, Rg, RegId, Fact, Ip, Paid, Stamp, Ht, Cost, Margin };
+    for (const Group &g : kGroups) {
+        const QString n = QString::fromLatin1(g.name);
+        if (g.fact)
+            f.values[n + QStringLiteral(".MONT_FACT")] = Value();
+        if (g.ip)
+            f.values[n + QStringLiteral(".MONT_IP")] = Value();
+        if (g.p)
+            f.values[n + QStringLiteral(".MONT_P")] = Value();
+        if (g.stampApart)
+            f.values[n + QStringLiteral(".TIMBRE")] = Value();
+    }
+    Value stamp, salesHt, salesCost, counterMargin;
+    while (docs.fetch()) {
+        const Value tp = docs.value(Tp), rg = docs.value(Rg), reg = docs.value(RegId);
+        for (const Group &g : kGroups) {
+            if (!counts(g, tp, rg, reg))
+                continue;
+            const QString n = QString::fromLatin1(g.name);
+            if (g.fact)
+                add(f.values[n + QStringLiteral(".MONT_FACT")], docs.value(Fact));
+            if (g.ip)
+                add(f.values[n + QStringLiteral(".MONT_IP")], docs.value(Ip));
+            if (g.p)
+                add(f.values[n + QStringLiteral(".MONT_P")], docs.value(Paid));
+            if (g.stampApart)
+                add(f.values[n + QStringLiteral(".TIMBRE")], docs.value(Stamp));
+        }
+        if (tp.isNull())
+            continue;
+        const bool document = !rg.isNull() && rg.toInt() == 0;
+        if (tp.toInt() == 2) {
+            add(stamp, docs.value(Stamp));
+            if (document) {
+                add(salesHt, docs.value(Ht));
+                add(salesCost, docs.value(Cost));
+            }
+        } else if (tp.toInt() == 3 && document) {
+            add(counterMargin, docs.value(Margin));
+        }
+    }
     docs.close();
+    f.values[QStringLiteral("Timbre.TIMBRE")] = stamp;
+    // A sale without a cost (older or imported rows) is all margin, as in the profit statements.
+    f.values[QStringLiteral("Benif1.BENIF")] =
+        salesHt.isNull() || salesCost.isNull() ? Value() : Value(salesHt.toMoney() - salesCost.toMoney());
+    f.values[QStringLiteral("Benif2.BENIF")] = counterMargin;
 
     gc::db::Statement frais(connection, transaction);
     // REG_ID: 2 PaymentMode::Cash and 5 Deposit (the till), 3 Cheque and 4 Transfer (the bank).

@@ -32,7 +32,8 @@ class TRecette1;
 namespace gc::reports {
 
 // The sums of the daily report, by "Query.FIELD" ("Ven_Esp.MONT_P", "FraisC.FRAIS", ...): null
-// when no row counts. Read with one conditional sum over the documents and one over the expenses.
+// when no row counts. Read with one pass over the documents, summed by kind, state and means of
+// payment, and one conditional sum over the expenses.
 class DailyFigures {
 public:
     // A private user's figures count only the wholesale sales and customer payments they entered.

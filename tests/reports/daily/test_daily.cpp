@@ -117,6 +117,47 @@ TEST_F(Daily, TheStampOfACashSaleCountsOnceInTheDrawer)
     EXPECT_EQ(text(QStringLiteral("Timbre_TIMBRE_4")), wide("14.98"));
 }
 
+// Each means of payment falls in its column, a transfer with the cheques, and the opening
+// balances (no sale or purchase of the day) nowhere.
+TEST_F(Daily, EachMeansOfPaymentFallsInItsColumnAndOpeningBalancesNowhere)
+{
+    using gc::core::DocKind;
+    add({.date = "2026-04-02", .num = 20, .party = 5, .reg = 0, .brut = "5000"});
+    add({.date = "2026-04-02", .num = 21, .party = 5, .reg = 4, .brut = "400", .tva = "76", .paid = "476"});
+    add({.date = "2026-04-02", .num = 22, .party = 6, .reg = 4, .paid = "70", .rg = 1});
+    add({.tp = DocKind::Purchase, .date = "2026-04-02", .num = 20, .party = 7, .reg = 0, .brut = "800"});
+    add({.tp = DocKind::Purchase, .date = "2026-04-02", .num = 21, .party = 7, .reg = 1, .brut = "100"});
+    add({.tp = DocKind::Purchase, .date = "2026-04-02", .num = 22, .party = 7, .reg = 3, .paid = "60", .rg = 1});
+    add({.tp = DocKind::Purchase, .date = "2026-04-02", .num = 23, .party = 7, .reg = 2, .paid = "40", .rg = 1});
+    ctx.today = [] { return QDate(2026, 4, 2); };
+    gc::reports::TRecette1 screen(ctx);
+    const std::pair<const char *, const char *> expected[] = {
+        {"Ven_Esp_MONT_P", nullptr},
+        {"Ven_Chq_MONT_P", "476"},
+        {"Ven_TERM_MONT_FACT", nullptr},
+        {"Ventes_MONT_FACT", "476"},
+        {"Reg_VenE_MONT_P", nullptr},
+        {"Reg_VenC_MONT_P", "70"},
+        {"Reg_Ven_MONT_P", "70"},
+        {"Ach_Esp_MONT_P", nullptr},
+        {"Ach_Term_MONT_FACT", "100"},
+        {"Achats_MONT_FACT", "100"},
+        {"Reg_achE_MONT_P", "40"},
+        {"Reg_achC_MONT_P", "60"},
+        {"Reg_ach_MONT_P", "100"},
+        {"Details_MONT_FACT", nullptr},
+        {"Timbre_TIMBRE", "0"},
+        {"Sortie1", "40"},
+        {"Entree2", "546"},
+        {"Sortie2", "60"},
+        {"Sortie3", "100"},
+        {"Entree4", "546"},
+        {"Sortie4", "200"},
+    };
+    for (const auto &[name, value] : expected)
+        EXPECT_EQ(cellText(screen, name), value ? wide(value) : QString()) << name;
+}
+
 TEST_F(Daily, AnEmptyDayShowsTheOpeningBalanceOnly)
 {
     ctx.today = [] { return QDate(2026, 5, 5); };
