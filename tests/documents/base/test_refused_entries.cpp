@@ -75,6 +75,15 @@ protected:
         s.hooks.calculator = [this](const QString &display) { return nextTyped(display); };
         s.hooks.password = [] { return std::optional<QString>(); };
     }
+    // The screen `sc` made and hooked, on a new document of its party; `bon` its BON_ID.
+    std::unique_ptr<EntryScreen> openOnNewDocument(const Screen &sc, int &bon)
+    {
+        std::unique_ptr<EntryScreen> s = sc.make();
+        hook(*s);
+        party = sc.party;
+        bon = newDoc(*sc.header, sc.party);
+        return s;
+    }
     int newDoc(Dataset &header, int partyId)
     {
         newDocument(header, 1, partyId, 1);
@@ -115,11 +124,9 @@ TEST_F(RefusedEntries, ASlipInTheQuantityCellKeepsTheQuantityBefore)
     };
     for (const Screen &sc : screensUnderTest()) {
         SCOPED_TRACE(sc.name);
-        std::unique_ptr<EntryScreen> owned = sc.make();
+        int bon = 0;
+        std::unique_ptr<EntryScreen> owned = openOnNewDocument(sc, bon);
         EntryScreen &s = *owned;
-        hook(s);
-        party = sc.party;
-        const int bon = newDoc(*sc.header, sc.party);
         QStringList before;
         QString totalBefore;
         runModal(s, [&] {
@@ -299,11 +306,9 @@ TEST_F(RefusedEntries, AnEntryOverTheLimitKeepsCartonsAndQuantityTogether)
     const Slip slips[] = {{"COLIS", "400"}, {"COLIS", "328"}, {"VRAC", "32600"}, {"QUANTITE", "40000"}};
     for (const Screen &sc : screensUnderTest()) {
         SCOPED_TRACE(sc.name);
-        std::unique_ptr<EntryScreen> owned = sc.make();
+        int bon = 0;
+        std::unique_ptr<EntryScreen> owned = openOnNewDocument(sc, bon);
         EntryScreen &s = *owned;
-        hook(s);
-        party = sc.party;
-        const int bon = newDoc(*sc.header, sc.party);
         auto stored = [&] {
             return rows(QStringLiteral("SELECT COALESCE(COLIS, 0), COALESCE(VRAC, 0), QUANTITE FROM BONS_LIG "
                                        "WHERE BON_ID=%1")
