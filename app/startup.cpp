@@ -126,6 +126,8 @@ template <class T> void Startup::createDialog(const QString &name)
         // The instance is known by its own name, not by its class's.
         T *dialog = new T(main_.get());
         dialog->setObjectName(name);
+        // Made hidden for later, as the lists: its grids fetch no rows before it is shown.
+        dialog->setProperty("gcCountFetchedRowsWhileHidden", true);
         add(name, dialog);
     });
 }

@@ -90,8 +90,8 @@ QString widthKey(const QWidget &grid)
     return path.join(QLatin1Char('/'));
 }
 
-// A window whose property "gcCountFetchedRowsWhileHidden" is true (the lists the start-up makes
-// hidden, for later; app/startup.cpp sets it) holds grids that count lazily while hidden.
+// A window whose property "gcCountFetchedRowsWhileHidden" is true (the lists and dialogs the
+// start-up makes hidden, for later; app/startup.cpp sets it) holds grids that count lazily while hidden.
 bool countsFetchedRowsWhileHidden(const QWidget &grid)
 {
     for (const QWidget *w = &grid; w; w = w->parentWidget())

@@ -17,6 +17,7 @@
 #include "platform/hooks/prompt.h"
 #include "platform/os/system.h"
 #include "platform/ui/childwindows.h"
+#include "platform/ui/datagrid.h"
 #include "tests/core/coretestsupport.h"
 #include "tests/core/login/loginfixture.h"
 #include "tests/platform/ui/widgettest.h"
@@ -169,6 +170,54 @@ TEST_F(StartupTest, SigningInAsTheAdministratorOpensTheMainWindow)
     EXPECT_EQ(startup.runLoop(), 0);
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(main->closed());
+}
+
+// The screens the sign-in makes hidden for later fetch no more of a busy party's statement than
+// the rows it is on: counting it all would read every document of the party at each sign-in. Shown,
+// the picker's statement holds every row.
+TEST_F(StartupTest, HiddenScreensLeaveTheFirstPartysStatementUnreadUntilShown)
+{
+    const int documents = 6;
+    {
+        gc::db::Connection side;
+        gc::test::openDatabase(side, inst.gestion());
+        gc::test::exec(side,
+                       QStringLiteral("INSERT INTO TIERS (TIERE_ID, TR, SOCIETE) VALUES (900, 2, 'AAAA PREMIER')"));
+        for (int i = 1; i <= documents; ++i)
+            gc::test::exec(side,
+                           QStringLiteral("INSERT INTO BONS (BON_ID, TP, RG, OK, USER_ID, TIERE_ID, BON_NUM) "
+                                          "VALUES (:ID, 2, 0, 1, 1, 900, :ID)"),
+                           {{QStringLiteral("ID"), 9000 + i}});
+        side.close();
+    }
+    Startup startup(options());
+    startup.createScreens();
+    startup.GcMain1()->show();
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<gc::core::Tab1 *>(QApplication::activeModalWidget())) {
+            dialog->Edit1()->setText(QStringLiteral("admin"));
+            dialog->BitBtn2()->click();
+        }
+    });
+    startup.showLogin();
+    auto *main = startup.GcMain1();
+    ASSERT_TRUE(main->folderOpen());
+    main->showMaximized();
+    QCoreApplication::processEvents();
+
+    gc::core::TData1 &d = *startup.Data1();
+    ASSERT_EQ(d.TIERS.fieldByName(QStringLiteral("TIERE_ID")).asInteger(), 900);
+    ASSERT_TRUE(d.TR_BONS.active());
+    EXPECT_FALSE(d.TR_BONS.allFetched());
+
+    QWidget *picker = startup.screen(QStringLiteral("TIERS_FIND1"));
+    ASSERT_TRUE(picker);
+    auto *statement = picker->findChild<gc::ui::DataGrid *>(QStringLiteral("DBGrid2"));
+    ASSERT_TRUE(statement);
+    picker->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statement->model()->rowCount(), documents);
+    picker->hide();
 }
 
 // "Liste des soldes initiaux" compares with the archive of the previous year. A folder in its
