@@ -4,6 +4,7 @@
 #include "core/database/installation.h"
 #include "core/passwords.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
@@ -240,6 +241,16 @@ void openFolder(gc::core::TData1 &data, const gc::core::TData1Host &host, const 
     data.FBConnection1.setDatabase(database);
     data.FBConnection1.connect();
     data.TableOpen();
+}
+
+bool postNewHeader(gc::db::Dataset &header, int party, int av, int cat)
+{
+    if (!header.insert())
+        return false;
+    header.fieldByName(QStringLiteral("AV")).setAsInteger(av);
+    header.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(party);
+    header.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(cat);
+    return header.post();
 }
 
 } // namespace gc::test

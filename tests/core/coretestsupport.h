@@ -15,7 +15,8 @@
 
 namespace gc::db {
 class Connection;
-}
+class Dataset;
+} // namespace gc::db
 namespace gc::core {
 class TData1;
 struct TData1Host;
@@ -56,6 +57,10 @@ private:
     QString previous_;
     bool entered_ = false;
 };
+
+// A new document on `header`, posted with its party, price level (AV) and price category, as the
+// list of documents makes it: false when the insert or the post did not take it.
+[[nodiscard]] bool postNewHeader(gc::db::Dataset &header, int party, int av = 1, int cat = 1);
 
 // A connection (embedded, SYSDBA) on `path`, connected.
 void openDatabase(gc::db::Connection &c, const QString &path);

@@ -112,11 +112,7 @@ protected:
     // A new document header, posted, with its party and price category.
     void newDocument(Dataset &header, int av = 1, int party = 0, int cat = 1)
     {
-        ASSERT_TRUE(header.insert());
-        header.fieldByName(QStringLiteral("AV")).setAsInteger(av);
-        header.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(party);
-        header.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(cat);
-        ASSERT_TRUE(header.post());
+        ASSERT_TRUE(gc::test::postNewHeader(header, party, av, cat));
     }
 
     // As an entry screen adds a picked article: the line's fields set with the quantity rule

@@ -70,14 +70,7 @@ protected:
     }
 
     // A new document of the header's kind, at the first price level, for the customer.
-    void newHeader(Dataset &h)
-    {
-        ASSERT_TRUE(h.insert());
-        h.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        h.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(kParty);
-        h.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(h.post());
-    }
+    void newHeader(Dataset &h) { newDocument(h, 1, kParty); }
 
     // `field` written as it is, its rules resting, then the row posted: whether the post took it.
     static bool writeStraight(Dataset &ds, const QString &field, Money value)

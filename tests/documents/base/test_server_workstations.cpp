@@ -122,11 +122,7 @@ void enterANewSale(const QString &database, const QString &root,
     gc::core::TData1Host host;
     openWorkstation(data, host, database, root, 1);
     gc::db::Dataset &sales = data.VENTES;
-    ASSERT_TRUE(sales.insert());
-    sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-    sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-    sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-    ASSERT_TRUE(sales.post());
+    ASSERT_TRUE(gc::test::postNewHeader(sales, 5));
     gc::core::loginState().EditMode = QStringLiteral("INSERT");
 
     gc::documents::TVENTES1 screen;
@@ -226,11 +222,7 @@ TEST(ServerWorkstation, DISABLED_EntersAndConfirmsSales)
     auto scan = [&](const char *code) { gc::test::scan(screen, QString::fromLatin1(code)); };
     for (int i = 0; i < kSalesPerWorkstation; ++i) {
         gc::db::Dataset &sales = data.VENTES;
-        ASSERT_TRUE(sales.insert());
-        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(sales.post());
+        ASSERT_TRUE(gc::test::postNewHeader(sales, 5));
         login.EditMode = QStringLiteral("INSERT");
         const int bon = int(sales.fieldByName(QStringLiteral("BON_ID")).asInteger());
 
@@ -353,11 +345,7 @@ TEST(ServerRestart, TheNextActionOfARunningWorkstationWorks)
         openWorkstation(data, host, database, inst.root(), 1);
         auto newSale = [&] {
             gc::db::Dataset &sales = data.VENTES;
-            ASSERT_TRUE(sales.insert());
-            sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-            sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-            sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-            ASSERT_TRUE(sales.post());
+            ASSERT_TRUE(gc::test::postNewHeader(sales, 5));
         };
         newSale();
         ASSERT_TRUE(data.TIERS.locate(QStringLiteral("TIERE_ID"), Value(6)));

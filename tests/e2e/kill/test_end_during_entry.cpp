@@ -121,11 +121,7 @@ TEST(EndedWorkstation, DISABLED_HoldsASaleOpen)
         list.ModifyClick();
     } else {
         gc::db::Dataset &sales = data.VENTES;
-        ASSERT_TRUE(sales.insert());
-        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(5);
-        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(sales.post());
+        ASSERT_TRUE(gc::test::postNewHeader(sales, 5));
         login.EditMode = QStringLiteral("INSERT");
         say(QStringLiteral("sale %1").arg(sales.fieldByName(QStringLiteral("BON_ID")).asInteger()));
         open({QStringLiteral("6130000000017"), QStringLiteral("6130000000024"), QStringLiteral("6130000000017")});

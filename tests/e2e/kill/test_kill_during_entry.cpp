@@ -161,11 +161,7 @@ TEST(KilledWorkstation, DISABLED_EntersConfirmsAndPrintsSales)
         party = partyOf(n);
         // A new sale as the list of sales makes it.
         gc::db::Dataset &sales = data.VENTES;
-        ASSERT_TRUE(sales.insert());
-        sales.fieldByName(QStringLiteral("AV")).setAsInteger(1);
-        sales.fieldByName(QStringLiteral("TIERE_ID")).setAsInteger(party);
-        sales.fieldByName(QStringLiteral("CAT_ID")).setAsInteger(1);
-        ASSERT_TRUE(sales.post());
+        ASSERT_TRUE(gc::test::postNewHeader(sales, party));
         login.EditMode = QStringLiteral("INSERT");
         bon = int(sales.fieldByName(QStringLiteral("BON_ID")).asInteger());
         mark(QStringLiteral("header %1 %2").arg(sale).arg(bon));
