@@ -235,6 +235,7 @@ Field &Dataset::addField(const QString &fieldName, FieldKind kind, ValueType typ
 void Dataset::reindexFields()
 {
     fieldIndex_.clear();
+    spelled_.clear();
     for (Field *f : fieldList_)
         fieldIndex_.insert(f->name().toUpper(), f);
     for (Field *f : fieldList_) // column names win over full names
@@ -243,11 +244,22 @@ void Dataset::reindexFields()
 
 Field *Dataset::findField(const QString &name) const
 {
+    const QChar *chars = name.constData();
+    if (const auto it = spelled_.constFind(chars); it != spelled_.cend() && it->name.size() == name.size())
+        return it->field;
+    Field *f = nullptr;
     // A name given as the index keeps it (upper case, no blank) is found without a copy.
     if (!name.isEmpty() && !name.front().isSpace() && !name.back().isSpace())
-        if (Field *f = fieldIndex_.value(name, nullptr))
-            return f;
-    return fieldIndex_.value(name.trimmed().toUpper(), nullptr);
+        f = fieldIndex_.value(name, nullptr);
+    if (!f)
+        f = fieldIndex_.value(name.trimmed().toUpper(), nullptr);
+    if (!name.isEmpty()) {
+        // Bounded: a caller making a new string for each question would fill it without end.
+        if (spelled_.size() >= 256)
+            spelled_.clear();
+        spelled_.insert(chars, {name, f});
+    }
+    return f;
 }
 
 Field &Dataset::fieldByName(const QString &name) const

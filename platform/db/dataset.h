@@ -311,6 +311,16 @@ private:
     std::vector<std::unique_ptr<Field>> fieldStore_;
     std::vector<Field *> fieldList_;
     QHash<QString, Field *> fieldIndex_;
+    // The names found last, by the text they were asked with: reports and rules ask for the same
+    // few names row after row, each from one string they keep, and hashing it again each time
+    // costs more than the rest of a list report's cell. The entry holds the string, so its
+    // characters stay where they are and unchanged (a string shared is copied before it is
+    // changed): the same characters' address, the same name.
+    struct SpelledName {
+        QString name;
+        Field *field = nullptr;
+    };
+    mutable QHash<const QChar *, SpelledName> spelled_;
     void reindexFields();
 
     DatasetState state_ = DatasetState::Inactive;

@@ -167,7 +167,7 @@ QStringList TextItem::wrappedLines(const QString &text) const
         return wrapText(text, font, width, false);
     if (wrappedWidth_ != width || wrappedWrap_ != wordWrap || wrappedText_ != text || !(wrappedFont_ == font)
         || wrappedFont_.resolveMask() != font.resolveMask()) {
-        wrapped_ = wrapText(text, font, width, wordWrap);
+        wrapped_ = wrapText(text, pixelFont(), width, wordWrap);
         wrappedText_ = text;
         wrappedFont_ = font;
         wrappedWidth_ = width;

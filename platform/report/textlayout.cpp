@@ -8,18 +8,30 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gc::report {
 
 namespace {
 
+// A text's hash for the widths measured: the standard library's hash of its characters, several
+// times cheaper than the seeded one Qt's hash tables use, and a list asks for a width or two a row.
+struct TextHash {
+    std::size_t operator()(const QString &s) const noexcept
+    {
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t *>(s.constData()), std::size_t(s.size())));
+    }
+};
+
 // One font's metrics and the widths measured in it.
 struct Measured {
     explicit Measured(const QFont &f) : font(f), metrics(f) { digits.fill(-1); }
     QFont font;
     QFontMetricsF metrics;
-    QHash<QString, double> widths;
+    std::unordered_map<QString, double, TextHash> widths;
     // The advance of each character of a number's text (digits and signs), -1 until measured.
     std::array<double, 128> digits;
 };
@@ -67,12 +79,12 @@ const QFontMetricsF &fontMetrics(const QFont &font) { return measured(font).metr
 double textWidth(const QFont &font, const QString &text)
 {
     Measured &m = measured(font);
-    if (const auto it = m.widths.constFind(text); it != m.widths.cend())
-        return *it;
+    if (const auto it = m.widths.find(text); it != m.widths.end())
+        return it->second;
     if (m.widths.size() >= kMaxWidths)
         m.widths.clear();
     const double w = m.metrics.horizontalAdvance(text);
-    m.widths.insert(text, w);
+    m.widths.emplace(text, w);
     return w;
 }
 
@@ -134,7 +146,10 @@ QStringList wrapText(const QString &text, const QFont &font, double widthPx, boo
         lines << text;
         return lines;
     }
-    const QFont px = toReportPixels(font);
+    // A font already in report pixels (an item's own, converted once) is measured as it is: a
+    // converted copy would be a new font to look up among those measured, row after row.
+    const bool inPixels = font.pixelSize() > 0 && font.hintingPreference() == QFont::PreferNoHinting && !font.kerning();
+    const QFont px = inPixels ? font : toReportPixels(font);
     // One paragraph that holds on one line is that line: no layout needed (a name in its
     // column, nearly always). Texts near the edge and any break or tab go through the layout.
     if (wordWrap && widthPx > 1.0) {

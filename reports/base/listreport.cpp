@@ -603,11 +603,13 @@ void ReportForm::build(Report &report, const ListSpec &spec)
             return;
         const QString dataName = b.data;
         const QColor silver = b.shade;
-        band.beforePrint = [&report, dataName, silver](Band &self, bool &) {
+        // The column's name made once: the data finds a name it was asked before by its text.
+        const QString sign = QString::fromLatin1(tbl::Bons::Av);
+        band.beforePrint = [&report, dataName, silver, sign](Band &self, bool &) {
             const ReportData *d = report.findData(dataName);
-            const bool credit = d && !d->eof()
-                                && gc::core::fromCode<gc::core::DocSign>(d->value(tbl::Bons::Av).toInt())
-                                       == gc::core::DocSign::CreditNote;
+            const bool credit =
+                d && !d->eof()
+                && gc::core::fromCode<gc::core::DocSign>(d->value(sign).toInt()) == gc::core::DocSign::CreditNote;
             self.color = credit ? silver : QColor(Qt::white);
         };
     };

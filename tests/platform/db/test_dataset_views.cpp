@@ -49,6 +49,33 @@ TEST_F(ArticlesTest, FieldNamesIgnoreCase)
     EXPECT_THROW(ds.fieldByName(QStringLiteral("NOPE")), UsageError);
 }
 
+// Reports ask for the same names row after row, each from a string they keep: a kept string
+// finds what it names now, after the string changed or the fields did.
+TEST_F(ArticlesTest, AKeptNameFindsWhatItNamesNow)
+{
+    QString name = QString::fromLatin1("prix");
+    Field *prix = &ds.fieldByName(QStringLiteral("PRIX"));
+    EXPECT_EQ(ds.findField(name), prix);
+    EXPECT_EQ(ds.findField(name), prix) << "asked again";
+    name.data()[0] = u'g'; // changed where it stands: "grix"
+    EXPECT_EQ(ds.findField(name), nullptr);
+    name = QString::fromLatin1("ST");
+    EXPECT_EQ(ds.findField(name), &ds.fieldByName(QStringLiteral("ST")));
+    name.resize(1); // "S"
+    EXPECT_EQ(ds.findField(name), nullptr);
+
+    // A name not found, then a field of that name: found.
+    const QString later = QString::fromLatin1("MARGE2");
+    EXPECT_EQ(ds.findField(later), nullptr);
+    ds.close();
+    ds.addField(QStringLiteral("MARGE2"), FieldKind::Calculated, VT::Money);
+    ds.open();
+    ASSERT_NE(ds.findField(later), nullptr);
+    EXPECT_EQ(ds.findField(later)->fieldName(), QStringLiteral("MARGE2"));
+    // Its name as another string of other letters' case: the same field.
+    EXPECT_EQ(ds.findField(QString::fromLatin1("marge2")), ds.findField(later));
+}
+
 TEST_F(ArticlesTest, OrderOnSeveralFieldsIncludingACalculatedOneIsStable)
 {
     const struct {
