@@ -852,7 +852,8 @@ void Dataset::resetView(Row *keep)
 void Dataset::setCursor(int index, bool fireScroll)
 {
     cur_ = view_.empty() ? -1 : std::clamp(index, 0, int(view_.size()) - 1);
-    computeCalc(currentRow());
+    if (Row *r = currentRow(); r && (!calcOncePerRow_ || !r->calcValid))
+        computeCalc(r);
     notifyData(nullptr);
     if (fireScroll)
         afterScroll(*this);

@@ -229,6 +229,11 @@ public:
     Handler<Dataset &> beforeRefresh, afterRefresh;
     Handler<Dataset &> afterScroll;
     Handler<Dataset &> onCalcFields;
+    // The row calculation reads only its own row's fields (and what stays put while the data is
+    // open): it runs once per row, the first time the row is visited or after the row changed,
+    // instead of at every move onto it. A report that walks its rows three times computes them once.
+    void setCalcOncePerRow(bool on) { calcOncePerRow_ = on; }
+    bool calcOncePerRow() const { return calcOncePerRow_; }
 
 private:
     friend class Field;
@@ -328,6 +333,7 @@ private:
     int slotCount_ = 0;
     std::vector<Field *> calcFields_; // calculated and lookup, in declaration order
     bool hasCalc_ = false;
+    bool calcOncePerRow_ = false;
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<Row *> view_;
     int cur_ = -1;

@@ -98,6 +98,8 @@ void onRows(Dataset &ds, std::vector<const char *> names, std::function<void(Dat
             previous(d);
     };
     ds.onCalcFields = [fields, calc = std::move(calc)](Dataset &d) { calc(d, *fields); };
+    // Each calculation reads its row and what the opening fixed (the modes' names).
+    ds.setCalcOncePerRow(true);
 }
 
 } // namespace

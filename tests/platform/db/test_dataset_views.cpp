@@ -100,6 +100,44 @@ TEST_F(ArticlesTest, OrderOnSeveralFieldsIncludingACalculatedOneIsStable)
     EXPECT_EQ(ds.indexFieldNames(), QString());
 }
 
+// A calculation of its own row only runs once per row when the data says so (a report walks its
+// rows several times), and again once the row changed; otherwise at every move, as ever.
+TEST_F(ArticlesTest, ARowCalculationRunsOncePerRowWhenItReadsOnlyItsRow)
+{
+    int runs = 0;
+    const auto calc = ds.onCalcFields.function();
+    ds.onCalcFields = [&](Dataset &a) {
+        ++runs;
+        calc(a);
+    };
+    const auto walkTwice = [&] {
+        QStringList margins;
+        for (int pass = 0; pass < 2; ++pass)
+            for (ds.first(); !ds.eof(); ds.next())
+                margins << ds.fieldByName(QStringLiteral("MARGE1")).asString();
+        return margins.join(u',');
+    };
+    const QString expected = QStringLiteral("950,700,700,880,950,950,700,700,880,950");
+    runs = 0;
+    EXPECT_EQ(walkTwice(), expected);
+    EXPECT_GE(runs, 10) << "at every move";
+
+    ds.close();
+    ds.setCalcOncePerRow(true);
+    ds.open();
+    runs = 0;
+    EXPECT_EQ(walkTwice(), expected);
+    EXPECT_LE(runs, 5) << "once per row";
+
+    ds.first();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("PRIX")).setAsInteger(100);
+    ds.post();
+    ds.last();
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("MARGE1")).asString(), QStringLiteral("900")) << "the row changed";
+}
+
 TEST_F(ArticlesTest, APostedRowMovesToItsPlaceButAWalkSeesEachRowOnce)
 {
     ds.setIndexFieldNames(QStringLiteral("PRIX"));
