@@ -66,9 +66,13 @@ public:
         op.kind = DrawOp::Rect;
         op.rect = rect;
         op.pen = pen;
-        auto shape = std::make_shared<DrawOp::Shape>();
-        shape->brush = brush;
-        op.shape = std::move(shape);
+        // A list shades row after row with one brush: its rectangles share their shape.
+        if (!rectShape_ || rectShape_->brush != brush) {
+            auto shape = std::make_shared<DrawOp::Shape>();
+            shape->brush = brush;
+            rectShape_ = std::move(shape);
+        }
+        op.shape = rectShape_;
     }
     void image(const QRectF &rect, const QImage &img) override
     {
@@ -416,6 +420,7 @@ private:
     std::vector<MarkedItem> markedItems_;
     QPen textPen_;
     QBrush bandBrush_;
+    std::shared_ptr<const DrawOp::Shape> rectShape_; // the shape of the rectangle drawn last
     QColor textPenColor_;
     bool textPenMade_ = false;
     std::vector<db::Value> groupValues_;
