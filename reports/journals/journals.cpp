@@ -113,10 +113,11 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
                                 ? QStringLiteral("CASE WHEN COALESCE(B.TIERE_ID, 0) < 1 THEN B.BCM ELSE T.SOCIETE END")
                                 : QStringLiteral("T.SOCIETE");
     // The columns the journals print or compute from, not the hundred of a document: the
-    // read of a year's documents costs by the column.
+    // read of five years' documents costs by the column. What only selects the rows (kind, state,
+    // delivery, invoice, user, party) stays in the condition.
     QString sql =
-        QStringLiteral("SELECT B.BON_ID, B.TP, B.AV, B.RG, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.TIERE_ID, "
-                       "B.REG_ID, B.LIVRED, B.FACTURED, B.USER_ID, B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
+        QStringLiteral("SELECT B.BON_ID, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.REG_ID, "
+                       "B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
                        "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
                        "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
                        "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
