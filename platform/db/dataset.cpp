@@ -245,7 +245,9 @@ void Dataset::reindexFields()
 Field *Dataset::findField(const QString &name) const
 {
     const QChar *chars = name.constData();
-    if (const auto it = spelled_.constFind(chars); it != spelled_.cend() && it->name.size() == name.size())
+    // The letters compared all the same: the string that stood there may be gone and another in
+    // its place, or its characters, not its own, changed under it.
+    if (const auto it = spelled_.constFind(chars); it != spelled_.cend() && it->name == name)
         return it->field;
     Field *f = nullptr;
     // A name given as the index keeps it (upper case, no blank) is found without a copy.
@@ -257,7 +259,7 @@ Field *Dataset::findField(const QString &name) const
         // Bounded: a caller making a new string for each question would fill it without end.
         if (spelled_.size() >= 256)
             spelled_.clear();
-        spelled_.insert(chars, {name, f});
+        spelled_.insert(chars, {QString(name.constData(), name.size()), f}); // a copy of its own
     }
     return f;
 }

@@ -316,11 +316,10 @@ private:
     std::vector<std::unique_ptr<Field>> fieldStore_;
     std::vector<Field *> fieldList_;
     QHash<QString, Field *> fieldIndex_;
-    // The names found last, by the text they were asked with: reports and rules ask for the same
-    // few names row after row, each from one string they keep, and hashing it again each time
-    // costs more than the rest of a list report's cell. The entry holds the string, so its
-    // characters stay where they are and unchanged (a string shared is copied before it is
-    // changed): the same characters' address, the same name.
+    // The names found before, by where the characters of the string they were asked with stood,
+    // with a copy of those characters: reports and rules ask for the same few names row after
+    // row, each from one string they keep, and hashing its letters each time costs more than the
+    // rest of a list report's cell.
     struct SpelledName {
         QString name;
         Field *field = nullptr;

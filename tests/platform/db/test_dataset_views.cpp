@@ -63,6 +63,11 @@ TEST_F(ArticlesTest, AKeptNameFindsWhatItNamesNow)
     EXPECT_EQ(ds.findField(name), &ds.fieldByName(QStringLiteral("ST")));
     name.resize(1); // "S"
     EXPECT_EQ(ds.findField(name), nullptr);
+    // A string over characters it does not own, changed under it.
+    QChar letters[] = {u'P', u'R', u'I', u'X'};
+    EXPECT_EQ(ds.findField(QString::fromRawData(letters, 4)), prix);
+    letters[0] = u'G';
+    EXPECT_EQ(ds.findField(QString::fromRawData(letters, 4)), nullptr);
 
     // A name not found, then a field of that name: found.
     const QString later = QString::fromLatin1("MARGE2");
