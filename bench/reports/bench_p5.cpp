@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -281,6 +283,14 @@ int main(int argc, char **argv)
         // Before the daily report summed the documents once by kind, state and means of payment
         // rather than with a conditional sum per figure (Release, load average 5.5 to 6): the
         // daily report 1.56 to 1.79, its figures' query alone 1.38 of the SQL's; after, 0.96 to 1.04.
+        // Before the data found a name by its string, the journals selected only their columns
+        // and ran their row calculation once a row (Release, the same machine, run in turn with
+        // the new build): the sales journal 1.70 and 1.79, with RMS 1.84 and 1.93, payments 1.59
+        // and 1.61, P5 1.84 and 1.93; after, 1.04 and 1.13, 1.13 and 1.24, 1.12 and 1.13, P5 1.13
+        // and 1.24.
+        // The figures each ratio was last reported at, printed beside it.
+        const std::map<std::string, const char *> reported = {
+            {"SalesJournal", "1.26"}, {"SalesJournalRms", "1.34"}, {"PaymentsJournal", "1.26"}};
         int rc = 0;
         double worst = 0;
         for (const auto &[m, r] : pairs) {
@@ -291,7 +301,10 @@ int main(int argc, char **argv)
                 continue;
             }
             const double ratio = a / b;
-            std::printf("P5 %s %.2f\n", m, ratio);
+            if (const auto it = reported.find(m); it != reported.end())
+                std::printf("P5 %s %.2f (reported before: %s)\n", m, ratio, it->second);
+            else
+                std::printf("P5 %s %.2f\n", m, ratio);
             worst = std::max(worst, ratio);
         }
         double walk = 0, raw = 0;
@@ -299,7 +312,7 @@ int main(int argc, char **argv)
             std::printf("(for comparison, the year's sales walked on the shared dataset: %.2f x the raw SQL)\n",
                         walk / raw);
         if (rc == 0)
-            std::printf("P5 %.2f\n", worst);
+            std::printf("P5 %.2f (reported before: 1.34)\n", worst);
         return rc;
     });
 }

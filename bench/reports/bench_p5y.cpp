@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <utility>
 
@@ -164,9 +165,15 @@ int main(int argc, char **argv)
         // after sign-in 2 to 3 times the second. Before a list's cells were laid out with less
         // work per row (Release, load average 8.5): 1.35 and 1.64 in two runs (2.77 s against
         // 2.05 s, 2.44 s against 1.49 s); in processor time 2.55 s against 1.45 s, 1.76.
+        // Before the data found a name by its string, the journal selected only its columns and
+        // ran its row calculation once a row (Release, the same machine, run in turn with the new
+        // build): the journal 1.81, 1.94 and 1.97 (2.20 s, 2.23 s, 2.29 s against 1.21 s, 1.15 s,
+        // 1.16 s); the first journal 1.03 to 1.33 of the second, 98,300 fresh memory pages the
+        // first time. After: 1.43, 1.26 and 1.24 (2.34 s, 1.47 s, 1.41 s against 1.63 s, 1.17 s,
+        // 1.14 s); the first 1.09 to 1.15, 89,900 fresh pages.
         const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
         std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; %ld new memory pages "
-                    "the first time, %ld the second)\n",
+                    "the first time, %ld the second; reported before: 2 to 3)\n",
                     firstRatio, firstAfterSignIn, second, firstPages, secondPages);
         double worst = firstRatio;
         for (const auto &[m, r] : pairs) {
@@ -176,11 +183,12 @@ int main(int argc, char **argv)
                 rc = 1;
                 continue;
             }
-            std::printf("P5Y %s %.2f (%.2f s, the SQL alone %.2f s)\n", m, a / b, a / 1000, b / 1000);
+            std::printf("P5Y %s %.2f (%.2f s, the SQL alone %.2f s%s)\n", m, a / b, a / 1000, b / 1000,
+                        std::strcmp(m, "SalesJournal5y") == 0 ? "; reported before: 1.46" : "");
             worst = std::max(worst, a / b);
         }
         if (rc == 0)
-            std::printf("P5Y %.2f\n", worst);
+            std::printf("P5Y %.2f (reported before: 1.46 for the journal, 2 to 3 for the first)\n", worst);
         return rc;
     });
 }
