@@ -228,8 +228,6 @@ public:
     void showPartyBalance();
     // The balance query of the screen (TR_BONS) and its computed fields.
     gc::db::Dataset &balance() { return *TR_BONS_; }
-    // Copies the document date onto its lines (UPDT).
-    void runUpdt();
 
 protected:
     // Esc belongs to the grid and the editors (a pending line is dropped there), never closes.
@@ -341,9 +339,6 @@ protected:
     // The line of the current article (its ordinary line) in edit, a new line when there is none,
     // a pending edit dropped first: true when the line is new.
     bool editLineOfCurrentArticle();
-    // The document confirmed (OK = 1), the database giving it its number, when it has no number
-    // yet; two workstations confirming at once both succeed.
-    void numberDocument();
     void postHeader();
     // The folder's company settings.
     gc::core::Company company() const { return gc::core::Company(data()); }

@@ -56,8 +56,6 @@ void EntryScreen::abandonSideDocumentEdits()
     quietly([&] { data().rollbackSideDocuments(); });
 }
 
-void EntryScreen::runUpdt() { gc::core::dateDocumentLines(data(), headerSource()); }
-
 void EntryScreen::FormClose()
 {
     gc::core::TData1 &d = data();
@@ -116,8 +114,6 @@ void EntryScreen::FormClose()
         gc::core::nameWebOrderSale(d, headerInt("ORDER_ID"), documentId(), T(h, tbl::Bons::BonNum));
     }
 }
-
-void EntryScreen::numberDocument() { gc::core::confirmDocument(data(), header()); }
 
 void EntryScreen::releaseEntryControls()
 {

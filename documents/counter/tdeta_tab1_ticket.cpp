@@ -6,6 +6,7 @@
 #include "core/data.h"
 #include "core/database/documentedits.h"
 #include "core/documentops.h"
+#include "core/rules/confirmation.h"
 #include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/undo/interrupted.h"
@@ -124,13 +125,14 @@ void TDETA_TAB1::confirm(bool withTextBoxes)
     d.EditArtIds.clear();
     d.EditQuantities.clear();
 
-    // OK = 1: the database numbers the ticket. Two workstations confirming at once both succeed.
+    // OK = 1: the database numbers the ticket and its lines take its date, in one transaction, so
+    // that no ticket is left numbered with undated lines. Two workstations confirming at once both
+    // succeed.
     postHeader();
     ticketId_ = int(I(h, tbl::Bons::BonId));
-    numberDocument();
+    gc::core::confirmAndDateDocument(d, headerSource());
     quietly([&] { h.refreshRecord(); });
     releaseModifyMark();
-    runUpdt();
 }
 
 void TDETA_TAB1::releaseModifyMark()

@@ -6,6 +6,7 @@
 #include "core/company.h"
 #include "core/data.h"
 #include "core/documentops.h"
+#include "core/rules/confirmation.h"
 #include "core/schema/columns.h"
 #include "core/session/loginstate.h"
 #include "core/session/rights.h"
@@ -518,11 +519,9 @@ void TPROD1::ValidateClick()
     if (h.isEditing())
         h.post();
     postPending(l);
-    if (I(h, tbl::Bons::Ok) != 1) {
-        h.edit();
-        F(h, tbl::Bons::Ok).setAsInteger(1);
-        h.post();
-    }
+    // Numbered and its lines dated in one transaction: a refusal leaves the note open, unnumbered.
+    gc::core::confirmAndDateDocument(d, headerSource());
+    quietly([&] { h.refreshRecord(); });
     setModalResult(gc::ui::ModalResult::Ok);
 }
 
@@ -570,13 +569,8 @@ void TPROD1::ProductionClose()
         attachPickEvents(false);
         for (Dataset *mv : {&d.MVM, &d.ENTREES, &d.SORTIES})
             quietly([&] { mv->close(); });
-        if (I(h, tbl::Bons::Ok) != 1) {
-            h.edit();
-            F(h, tbl::Bons::Ok).setAsInteger(1);
-            h.post();
-        }
+        // The validation numbered the note and dated its lines.
         quietly([&] { h.refreshRecord(); });
-        runUpdt();
         quietly([&] { l.refresh(); });
         return;
     }

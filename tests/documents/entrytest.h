@@ -207,6 +207,24 @@ protected:
 
     QStringList rows(const QString &sql) { return rowsOf(side, sql); }
     QStringList errors(const gc::hooks::ScriptedPrompts &p) { return errorsOf(p); }
+    // From now on the lines of a document whose BON_ID is in LINES_REFUSED refuse every change:
+    // a confirmation's write of their date fails there, after whatever its transaction did before.
+    void refuseLineChangesOfListedDocuments()
+    {
+        exec(QStringLiteral("CREATE TABLE LINES_REFUSED (BON_ID INTEGER)"));
+        exec(QStringLiteral("CREATE EXCEPTION E_LINES_REFUSED 'Lignes refusees'"));
+        exec(QStringLiteral("CREATE TRIGGER LINES_REFUSED FOR BONS_LIG BEFORE UPDATE AS BEGIN "
+                            "IF (EXISTS (SELECT 1 FROM LINES_REFUSED R WHERE R.BON_ID = NEW.BON_ID)) THEN "
+                            "EXCEPTION E_LINES_REFUSED; END"));
+    }
+    // The lines of `bon` whose date is not their document's.
+    int undatedLines(int bon)
+    {
+        return query(QStringLiteral("SELECT COUNT(*) FROM BONS_LIG L JOIN BONS B ON B.BON_ID=L.BON_ID "
+                                    "WHERE L.BON_ID=%1 AND L.BON_DATE IS DISTINCT FROM B.BON_DATE")
+                         .arg(bon))
+            .toInt();
+    }
     QString bonText(int bon, const char *column)
     {
         return query(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM BONS WHERE BON_ID=%2")

@@ -171,6 +171,25 @@ TEST_F(CounterSales, TicketByScansIsNumberedAndMovesStock)
     EXPECT_EQ(stock(3), QStringLiteral("999"));
 }
 
+// A ticket is numbered and its lines take its date in one transaction: when the dating fails,
+// the failure is shown and the ticket stays unconfirmed, never numbered with its lines undated.
+TEST_F(CounterSales, ATicketIsNumberedOnlyWithItsLinesDated)
+{
+    refuseLineChangesOfListedDocuments();
+    gc::hooks::ScriptedPrompts prompts;
+    click("NouvBtn");
+    scan(QStringLiteral("6130000000017"));
+    scan(QStringLiteral("R2"));
+    const int bon = ticket();
+    ASSERT_EQ(lineRows(bon).size(), 2);
+    ASSERT_EQ(undatedLines(bon), 2);
+    exec(QStringLiteral("INSERT INTO LINES_REFUSED (BON_ID) VALUES (%1)").arg(bon));
+    key(Qt::Key_F5);
+    EXPECT_EQ(errors(prompts).size(), 1) << errors(prompts).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("0"));
+    EXPECT_EQ(undatedLines(bon), 2);
+}
+
 TEST_F(CounterSales, MinusNeverTakesAQuantityBelowZero)
 {
     gc::hooks::ScriptedPrompts prompts;

@@ -168,6 +168,43 @@ TEST_F(ProductionNotes, NewNoteFromBillOfMaterialsIsValidatedAndNumbered)
     EXPECT_EQ(gc::core::loginState().EditMode, QStringLiteral("INSERT"));
 }
 
+// A note is numbered and its lines take its date in one transaction: when the dating fails, the
+// failure is shown and the note stays open, unconfirmed, its lines undated; validated again once
+// the lines take a date, it is numbered and every line carries its date.
+TEST_F(ProductionNotes, ANoteIsNumberedOnlyWithItsLinesDated)
+{
+    refuseLineChangesOfListedDocuments();
+    gc::hooks::ScriptedPrompts prompts;
+    int bon = 0;
+    QString okAfterRefusal;
+    int undatedAfterRefusal = -1;
+    bool openAfterRefusal = false;
+    QStringList shown;
+    script = [&] {
+        addLine("LIG1", kProduct);
+        addLine("LIGIN1", kBox);
+        bon = currentNote();
+        exec(QStringLiteral("INSERT INTO LINES_REFUSED (BON_ID) VALUES (%1)").arg(bon));
+        click("inserachbtn");
+        shown = errors(prompts);
+        okAfterRefusal = bonText(bon, "OK");
+        undatedAfterRefusal = undatedLines(bon);
+        openAfterRefusal = entry->isVisible();
+        exec(QStringLiteral("DELETE FROM LINES_REFUSED"));
+        if (openAfterRefusal)
+            click("inserachbtn");
+    };
+    list->NewClick();
+    script = nullptr;
+    EXPECT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(okAfterRefusal, QStringLiteral("0"));
+    EXPECT_EQ(undatedAfterRefusal, 4);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(bonText(bon, "OK"), QStringLiteral("1"));
+    EXPECT_EQ(undatedLines(bon), 0);
+    EXPECT_EQ(errors(prompts), shown);
+}
+
 // A modification abandoned gives back the header, every product line and every component
 // line as they were, the lines' dates and the stock included.
 TEST_F(ProductionNotes, AbandonedModificationRestoresTheWholeNote)
