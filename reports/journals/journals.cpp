@@ -5,6 +5,7 @@
 #include "core/rules/dueamount.h"
 #include "core/schema/columns.h"
 #include "platform/db/field.h"
+#include "platform/db/statement.h"
 
 #include <array>
 #include <functional>
@@ -60,18 +61,20 @@ public:
         modes_.reset();
     }
 
-    // The name of payment mode `id`, from the data module's modes as they stood when the first
-    // row of this opening asked (empty for no or an unknown mode).
-    QString modeName(gc::core::TData1 &data, const gc::db::Value &id)
+    // The name of payment mode `id` (empty for no or an unknown mode), from the modes as the
+    // data's own transaction reads them, read once per opening: the journals print it beside each
+    // document without joining the modes to every row of five years.
+    QString modeName(Dataset &d, const gc::db::Value &id)
     {
         if (!modes_) {
             modes_.emplace();
-            Dataset &modes = data.MODE_REG;
-            if (modes.active()) {
-                const gc::db::Field &key = modes.fieldByName(tbl::ModeReg::RegId);
-                const gc::db::Field &name = modes.fieldByName(tbl::ModeReg::Libelet);
-                for (int i = 0; i < modes.recordCount(); ++i)
-                    modes_->try_emplace(modes.valueAt(i, key).toInt(), modes.valueAt(i, name).toString());
+            if (gc::db::Connection *c = d.connection()) {
+                gc::db::Statement s(*c, d.transaction());
+                s.setSql(QStringLiteral("SELECT %1, %2 FROM MODE_REG")
+                             .arg(QLatin1String(tbl::ModeReg::RegId), QLatin1String(tbl::ModeReg::Libelet)));
+                s.open();
+                while (s.fetch())
+                    modes_->try_emplace(s.value(0).toInt(), s.value(1).toString());
             }
         }
         if (id.isNull())
@@ -114,14 +117,14 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
                                 : QStringLiteral("T.SOCIETE");
     // The columns the journals print or compute from, not the hundred of a document: the
     // read of five years' documents costs by the column. What only selects the rows (kind, state,
-    // delivery, invoice, user, party) stays in the condition.
-    QString sql =
-        QStringLiteral("SELECT B.BON_ID, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.REG_ID, "
-                       "B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
-                       "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE, M.LIBELET AS MODE_REG FROM BONS B "
-                       "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID LEFT JOIN MODE_REG M ON M.REG_ID = B.REG_ID "
-                       "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
-            .arg(societe);
+    // delivery, invoice, user, party) stays in the condition; the mode's name comes from one read of
+    // the modes (`RowFields::modeName`), not from a join to every document.
+    QString sql = QStringLiteral("SELECT B.BON_ID, B.AV, B.BON_NUM, B.FACT_NUM, B.BON_DATE, B.REG_ID, "
+                                 "B.MONT_HT_BRUT, B.MONT_REMISE, B.MONT_ESCOM, "
+                                 "B.MONT_TVA, B.TIMBRE, B.ESCTTC, %1 AS SOCIETE FROM BONS B "
+                                 "LEFT JOIN TIERS T ON T.TIERE_ID = B.TIERE_ID "
+                                 "WHERE B.TP=:TP AND B.RG=0 AND B.BON_DATE>=:JDT1 AND B.BON_DATE<=:JDT2")
+                      .arg(societe);
     if (r.invoiced)
         sql += QStringLiteral(" AND B.FACTURED=1");
     else if (r.liv == 1)
@@ -136,12 +139,13 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
     Dataset &ds = query(name, sql);
     for (const char *f : {"REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"})
         ds.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money).setDisplayFormat(kAmountWide);
+    ds.addField(QStringLiteral("MODE_REG"), FieldKind::Calculated, ValueType::String, 30);
     const bool counter = r.tp == gc::core::DocKind::Counter;
-    // The amounts as the documents' screens compute them.
-    enum { Remise, Escom, Brut, Tva, Timbre, EscTtc, RemiseOut, Ht, Tva2, Ttc };
+    // The amounts as the documents' screens compute them, and the mode's name.
+    enum { Remise, Escom, Brut, Tva, Timbre, EscTtc, RemiseOut, Ht, Tva2, Ttc, Mode, Reg };
     onRows(ds,
            {tbl::Bons::MontRemise, tbl::Bons::MontEscom, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre,
-            tbl::Bons::Escttc, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC"},
+            tbl::Bons::Escttc, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC", "MODE_REG", tbl::Bons::RegId},
            [counter](Dataset &d, RowFields &f) {
                const gc::Money remise = f.m(d, Remise), escom = f.m(d, Escom), brut = f.m(d, Brut);
                const gc::Money ht = brut - remise - escom;
@@ -150,6 +154,7 @@ Dataset &TJour1::openDocuments(const QString &name, const JournalRows &r)
                f.setM(d, Ht, ht);
                f.setM(d, Tva2, tva2);
                f.setM(d, Ttc, ht + tva2 + f.m(d, Timbre) - f.m(d, EscTtc));
+               f.at(d, Mode).setAsString(f.modeName(d, f.at(d, Reg).value()));
            });
     ds.setParam(QStringLiteral("TP"), code(r.tp));
     ds.setParam(QStringLiteral("JDT1"), r.from);
@@ -400,7 +405,7 @@ TJourR1::TJourR1(gc::core::TData1 &data)
            {tbl::Bons::Rg, "N_FACT", tbl::Bons::BonNum, tbl::Bons::MontRemise, tbl::Bons::MontEscom,
             tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre, tbl::Bons::Escttc, tbl::Bons::MontP,
             "MONT_HT", "MONT_TTC", "MONT_IP", "MODE_REG", tbl::Bons::RegId},
-           [this](Dataset &d, RowFields &f) {
+           [](Dataset &d, RowFields &f) {
                const bool payment = f.at(d, Rg).value().toInt() == 1;
                f.at(d, NFact).setAsString(payment ? QStringLiteral("--") : f.at(d, BonNum).asString());
                // The amount of the document as its screen and the sales journal give it, stamp duty
@@ -412,7 +417,7 @@ TJourR1::TJourR1(gc::core::TData1 &data)
                f.setM(d, Ht, ht);
                f.setM(d, Ttc, ttc);
                f.setM(d, Ip, ttc.isZero() ? gc::Money() : ttc - f.m(d, Paid));
-               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
+               f.at(d, Mode).setAsString(f.modeName(d, f.at(d, Reg).value()));
            });
     for (const char *f : {"MONT_TVA2", "MONT_TTC", "MONT_IP"})
         IBCQuery1.addField(QString::fromLatin1(f), FieldKind::Calculated, ValueType::Money);
@@ -526,7 +531,7 @@ TJourG1::TJourG1(gc::core::TData1 &data)
            {tbl::Bons::MontRemise, tbl::Bons::MontEscom, tbl::Bons::MontHtBrut, tbl::Bons::MontTva, tbl::Bons::Timbre,
             tbl::Bons::Escttc, tbl::Bons::MontAch, tbl::Bons::MontP, "REMISE", "MONT_HT", "MONT_TVA2", "MONT_TTC",
             "BENIFICE", "MONT_IP", "MODE_REG", tbl::Bons::RegId},
-           [this](Dataset &d, RowFields &f) {
+           [](Dataset &d, RowFields &f) {
                const gc::Money brut = f.m(d, Brut);
                const gc::Money remise = f.m(d, Remise) + f.m(d, Escom);
                const gc::Money ht = brut - remise;
@@ -540,7 +545,7 @@ TJourG1::TJourG1(gc::core::TData1 &data)
                f.setM(d, Margin, ht - f.m(d, Bought));
                if (!ttc.isZero())
                    f.setM(d, Ip, ttc - f.m(d, Paid));
-               f.at(d, Mode).setAsString(f.modeName(this->data, f.at(d, Reg).value()));
+               f.at(d, Mode).setAsString(f.modeName(d, f.at(d, Reg).value()));
            });
 }
 
