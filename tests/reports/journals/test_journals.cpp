@@ -83,6 +83,26 @@ TEST_F(Journals, FebruarySalesJournalWithTotalsPerModeAndGrandTotal)
     EXPECT_EQ(data->VENTES.recordCount(), 7);
 }
 
+// A means of payment added or renamed on another workstation after this one signed in is named
+// on its documents' lines and on its total, as the database holds it when the journal runs.
+TEST_F(Journals, AModeAddedOrRenamedElsewhereIsNamedAsTheDatabaseHoldsIt)
+{
+    exec(QStringLiteral("INSERT INTO MODE_REG (REG_ID, LIBELET) VALUES (7, 'Virement')"));
+    exec(QStringLiteral("UPDATE MODE_REG SET LIBELET='Chèque' WHERE REG_ID=3"));
+    add({.date = "2026-02-25", .num = 8, .party = 6, .reg = 7, .brut = "100", .tva = "19", .paid = "119"});
+    refreshDocuments();
+    answerPeriod(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    gc::reports::JournaldesVentesGClick(ctx);
+    ASSERT_EQ(shown, 1);
+    const QStringList numbers = column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q2"));
+    const QStringList names = column(QStringLiteral("QRSubDetail1"), QStringLiteral("Q8"));
+    ASSERT_EQ(numbers.size(), names.size());
+    EXPECT_EQ(names.at(numbers.indexOf(QStringLiteral("8"))), QStringLiteral("Virement"));
+    EXPECT_EQ(names.at(numbers.indexOf(QStringLiteral("2"))), QStringLiteral("Chèque"));
+    EXPECT_TRUE(modes().contains(QStringLiteral("Virement"))) << modes().join(u'|').toStdString();
+    EXPECT_TRUE(modes().contains(QStringLiteral("Chèque"))) << modes().join(u'|').toStdString();
+}
+
 TEST_F(Journals, InvoicedAndNotDeliveredChoices)
 {
     struct Case {
