@@ -287,7 +287,9 @@ int main(int argc, char **argv)
         // and ran their row calculation once a row (Release, the same machine, run in turn with
         // the new build): the sales journal 1.70 and 1.79, with RMS 1.84 and 1.93, payments 1.59
         // and 1.61, P5 1.84 and 1.93; after, 1.04 and 1.13, 1.13 and 1.24, 1.12 and 1.13, P5 1.13
-        // and 1.24.
+        // and 1.24. Once the modes' names came from one read of the modes instead of a join to
+        // every document, the payments journal alone (three runs of each build in turn): 469 ms
+        // and 544 ms against 420 ms and 505 ms for its SQL, before 723 ms and 918 ms.
         // The figures each ratio was last reported at, printed beside it.
         const std::map<std::string, const char *> reported = {
             {"SalesJournal", "1.26"}, {"SalesJournalRms", "1.34"}, {"PaymentsJournal", "1.26"}};

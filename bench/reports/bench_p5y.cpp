@@ -169,8 +169,10 @@ int main(int argc, char **argv)
         // ran its row calculation once a row (Release, the same machine, run in turn with the new
         // build): the journal 1.81, 1.94 and 1.97 (2.20 s, 2.23 s, 2.29 s against 1.21 s, 1.15 s,
         // 1.16 s); the first journal 1.03 to 1.33 of the second, 98,300 fresh memory pages the
-        // first time. After: 1.43, 1.26 and 1.24 (2.34 s, 1.47 s, 1.41 s against 1.63 s, 1.17 s,
-        // 1.14 s); the first 1.09 to 1.15, 89,900 fresh pages.
+        // first time. After: 1.24 to 1.30 (1.41 s to 1.65 s against 1.14 s to 1.27 s); the first
+        // 1.07 to 1.15, 89,900 fresh pages. Once the modes' names came from one read of the modes
+        // instead of a join to every document: 1.05 to 1.13 (1.30 s to 1.56 s against 1.15 s to
+        // 1.47 s); the first 1.00 to 1.11, 88,700 fresh pages.
         const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
         std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; %ld new memory pages "
                     "the first time, %ld the second; reported before: 2 to 3)\n",
