@@ -6,6 +6,7 @@
 #include "platform/hooks/guarded.h"
 #include "platform/os/system.h"
 #include "platform/os/termination.h"
+#include "platform/report/report.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
         QMessageBox::critical(nullptr, QString::fromUtf8(gc::app::kApplicationTitle), gc::app::mappedFileFaultText());
         return 1;
     }
+    // Previews and prints keep only what they draw; the sheet export still reads its pages by item.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     // The rules ask and point at grids through hooks: the message boxes and the screens answer.
     gc::ui::installWidgetServices();
     // Every file of the installation is named relative to the program folder.

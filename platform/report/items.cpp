@@ -280,6 +280,8 @@ void TextItem::printText(PrintContext &ctx, QPointF offset, const QString &t)
                      shrunkFrom);
     }
     printFrame(ctx, r);
+    if (!ctx.recording())
+        return;
     ctx.record(name, kindName(), r, lines.size() == 1 ? lines.front() : lines.join(u'\n'));
     if (lines.size() > 1 && wordWrap && !t.contains(u'\n') && !t.contains(u'\r'))
         ctx.recordWhole(t);

@@ -53,6 +53,8 @@ public:
     // The text the item just recorded was wrapped from, when its lines are that one text broken
     // to the box's width.
     virtual void recordWhole(const QString &) { }
+    // Whether record() keeps what it is given: an item need not make a text only a record reads.
+    virtual bool recording() const { return true; }
 };
 
 // The base of every item: position, size, frame and the enabled check.

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace gc::report {
 
@@ -24,7 +25,11 @@ void forEachBand(Band *b, const std::function<void(Band &)> &fn)
     forEachBand(b->footer(), fn);
     forEachBand(b->child(), fn);
 }
+ItemRecords itemRecords_ = ItemRecords::EveryPass;
 } // namespace
+
+void setItemRecords(ItemRecords records) { itemRecords_ = records; }
+ItemRecords itemRecords() { return itemRecords_; }
 
 // One pass: lays the bands out page by page and records what the pages show.
 class Report::Layout : public PrintContext {
@@ -101,6 +106,7 @@ public:
         if (text.contains(QChar(PageCountMark)))
             markedItems_.push_back({r_.pages_.size() - 1, std::size_t(bandIndex_), items.size() - 1});
     }
+    bool recording() const override { return bandIndex_ >= 0; }
     void recordWhole(const QString &text) override
     {
         if (bandIndex_ >= 0 && !page().bands[bandIndex_].items.empty())
@@ -308,9 +314,11 @@ private:
 
     void place(Band &b, const QRectF &r)
     {
-        page().bands.push_back({b.kind(), b.name, r, {}});
-        page().bands.back().items.reserve(b.items().size());
-        bandIndex_ = int(page().bands.size()) - 1;
+        if (records_) {
+            page().bands.push_back({b.kind(), b.name, r, {}});
+            page().bands.back().items.reserve(b.items().size());
+            bandIndex_ = int(page().bands.size()) - 1;
+        }
         if (b.color.isValid()) {
             // A list shades its rows, row after row in the same colour: they share their brush.
             if (b.color != bandBrush_.color() || bandBrush_.style() != Qt::SolidPattern)
@@ -427,7 +435,8 @@ private:
     double cur_ = 0, bodyTop_ = 0, bodyBottom_ = 0, pageBottom_ = 0, columnTop_ = 0;
     int column_ = 0;
     bool inFrame_ = false;
-    int bandIndex_ = -1;
+    int bandIndex_ = -1; // the band whose items are being recorded; -1 none
+    const bool records_ = kind_ == PassKind::Export || itemRecords_ == ItemRecords::EveryPass;
 };
 
 Report::Report(QString name) : name(std::move(name)) { }
@@ -561,7 +570,12 @@ void Report::preview(QWidget *parent)
     source.printerIndex = printerIndex;
     source.printerName = printerName;
     source.maximized = previewMaximized;
-    source.pages = [this] { return run(PassKind::Preview); };
+    // The window holds the pass's pages, not a copy of them: a long list's pages are hundreds of
+    // megabytes, a copy as much again and a second to make.
+    source.pages = [this] {
+        run(PassKind::Preview);
+        return std::exchange(pages_, {});
+    };
     source.print = [this](QPrinter &p, int n) { printTo(p, n); };
     source.exportPdf = [this](const QString &f) { exportPdf(f); };
     source.exportXlsx = [this](const QString &f) { exportXlsx(f); };

@@ -34,6 +34,15 @@ class ReportData;
 
 enum class PassKind { Prepare, Preview, Print, Export };
 
+// Which passes keep what each item printed, band by band (Page::bands: names, kinds, texts, the
+// whole of a wrapped text). The sheet export reads them, so an export pass always keeps them; a
+// prepare, preview or printer pass keeps them only with EveryPass, the default, by which tests and
+// the page dump read a report. The program draws its previews and prints without them
+// (ExportsOnly): they are a third of a long list's pages, and nothing it shows reads them.
+enum class ItemRecords { EveryPass, ExportsOnly };
+void setItemRecords(ItemRecords records);
+ItemRecords itemRecords();
+
 // Where a master row's detail band prints beside its sub-details: after them (lines, then the
 // row that sums them up) or before them (a caption, then the lines it heads).
 enum class RowOrder { SubDetailsFirst, DetailFirst };
@@ -102,7 +111,10 @@ public:
     int printedPageNumber() const { return pageNumber_ + firstPageNumber - 1; } // the number it prints
     // The title, or the name when there is none.
     QString displayTitle() const { return title.isEmpty() ? name : title; }
-    int pageCount() const { return int(pages_.size()); } // after a pass: its pages
+    int pageCount() const
+    {
+        return int(pages_.size());
+    } // after a pass: its pages; none after preview(), whose window took them
     // While a band's beforePrint runs: the body height left on the page below the bands already
     // placed, in whole report pixels (a band up to this height prints on this page).
     int spaceLeft() const { return spaceLeft_; }

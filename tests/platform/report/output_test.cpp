@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace gc;
@@ -208,6 +209,34 @@ TEST_F(ReportOutputTest, PreviewShowsOnePassAndPrintsFromItWithAfterPrint)
         EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("from-preview.pdf")), 6);
         EXPECT_EQ(reporttest::pdfPageCount(dir.filePath("saved.pdf")), 3);
     }
+}
+
+// The window the program opens holds the pages of its own pass: an export from it (a pass of its
+// own, here over data that has grown since) leaves what the window shows and pages through as it was.
+TEST_F(ReportOutputTest, ThePreviewWindowKeepsThePagesOfItsOwnPass)
+{
+    auto r = oneLineReport("APERCU", 3);
+    int shown = -1, shownAfterExport = -1, lastIndex = -1, exported = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<PreviewDialog *>(window)) {
+            shown = dialog->pageTotal();
+            r->data.addValues({QStringLiteral("APERCU 4")});
+            dialog->exportExcel(dir.filePath("window.xlsx"));
+            exported = r->pageCount();
+            shownAfterExport = dialog->pageTotal();
+            dialog->showPage(99);
+            lastIndex = dialog->pageIndex();
+        }
+        if (window)
+            window->close();
+    });
+    r->preview();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(exported, 4);
+    EXPECT_EQ(shownAfterExport, 3);
+    EXPECT_EQ(lastIndex, 2);
+    EXPECT_TRUE(QFileInfo(dir.filePath("window.xlsx")).size() > 0);
 }
 
 // The preview offers the export to Excel of what it shows, beside printing and saving as PDF.

@@ -299,3 +299,85 @@ TEST_F(ReportPassTest, PageCountPrintsOnPageOneAndIsKnownAfterPrepare)
     const QStringList pages = reporttest::pdfText(dir.filePath("count.pdf")).split(u'\f');
     EXPECT_TRUE(pages[0].contains("/4")) << pages[0].toStdString();
 }
+
+namespace {
+
+// What a page draws, operation by operation, as text: two layouts draw the same when these match.
+QString drawn(const std::vector<Page> &pages)
+{
+    QString out;
+    for (const Page &p : pages) {
+        out += QStringLiteral("page %1\n").arg(p.number);
+        for (const DrawOp &op : p.ops) {
+            const QRectF r = op.kind == DrawOp::Line ? QRectF(op.line().p1(), op.line().p2()) : op.rect;
+            out += QStringLiteral("%1 %2,%3 %4x%5 \"%6\" %7 %8 %9 %10 %11\n")
+                       .arg(int(op.kind))
+                       .arg(r.left())
+                       .arg(r.top())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(op.text, op.font.toString())
+                       .arg(op.flags)
+                       .arg(op.shrunkFrom)
+                       .arg(op.pen.color().name(QColor::HexArgb), op.brush().color().name(QColor::HexArgb));
+        }
+    }
+    return out;
+}
+
+struct RecordsSetting {
+    explicit RecordsSetting(ItemRecords r) : before(itemRecords()) { setItemRecords(r); }
+    ~RecordsSetting() { setItemRecords(before); }
+    ItemRecords before;
+};
+
+} // namespace
+
+// The program lays its previews and prints out without keeping what each item printed; the pages
+// draw exactly what they draw with it, and the sheet export, which reads the records, still has them.
+TEST_F(ReportPassTest, PagesDrawTheSameWhetherOrNotTheyKeepWhatEachItemPrinted)
+{
+    MemoryData d("D", {"N", "DESIGN", "MONT"});
+    for (int i = 1; i <= 150; ++i)
+        d.addValues(
+            {i, QString(QStringLiteral("ARTICLE %1 ").arg(i) + QString(20 + i % 60, u'X') + QStringLiteral(" FIN")),
+             Money::fromInt(i * 1234567)});
+    Report r;
+    r.master = &d;
+    Band &detail = r.addBand(BandKind::Detail, "detail", 20);
+    detail.color = QColor(230, 230, 230);
+    auto &design = detail.add<DataText>("DESIGN", &d, "DESIGN");
+    design.setGeometry(0, 0, 200, 20);
+    design.wordWrap = design.autoStretch = true;
+    auto &mont = detail.add<DataText>("MONT", &d, "MONT");
+    mont.mask = "###,###,###,##0.00";
+    mont.alignment = Qt::AlignRight;
+    mont.setGeometry(220, 0, 120, 20);
+    Band &foot = r.addBand(BandKind::PageFooter, "foot", 30);
+    auto &count = foot.add<SysData>("count", SysData::PageCount);
+    count.prefix = "Pages : ";
+    count.setGeometry(0, 0, 120, 20);
+
+    for (PassKind kind : {PassKind::Prepare, PassKind::Preview, PassKind::Print, PassKind::Export}) {
+        SCOPED_TRACE(int(kind));
+        std::vector<Page> kept, drawnOnly;
+        {
+            RecordsSetting s(ItemRecords::EveryPass);
+            kept = r.run(kind);
+        }
+        {
+            RecordsSetting s(ItemRecords::ExportsOnly);
+            drawnOnly = r.run(kind);
+        }
+        ASSERT_GT(kept.size(), 3u);
+        EXPECT_EQ(drawn(drawnOnly), drawn(kept));
+        EXPECT_TRUE(drawn(kept).contains(QStringLiteral("\"Pages : %1\"").arg(kept.size())));
+        if (kind == PassKind::Export) {
+            EXPECT_EQ(dumpPages(drawnOnly), dumpPages(kept));
+        } else {
+            for (const Page &p : drawnOnly)
+                EXPECT_TRUE(p.bands.empty()) << p.number;
+            EXPECT_TRUE(kept.front().hasItem("DESIGN"));
+        }
+    }
+}
