@@ -19,6 +19,7 @@
 
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
+#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -197,6 +198,8 @@ BENCHMARK(BM_ConfirmServer)->Unit(benchmark::kMillisecond)->Iterations(kSales)->
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QApplication app(argc, argv);
     const std::string runs = "/iterations:" + std::to_string(kSales);
     const int rc = gcbench::runWithRatio(argc, argv, "P12", "BM_ConfirmServer" + runs, "BM_ConfirmEmbedded" + runs);

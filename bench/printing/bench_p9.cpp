@@ -11,6 +11,7 @@
 
 #include "bench/freshfolder.h"
 #include "bench/ratio.h"
+#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -105,6 +106,8 @@ BENCHMARK(Range)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QTemporaryDir dir;
     // The engine is set up before the application object, whose platform plugin must not come first.
     gc::db::setupSharedEngine({dir.path() + QStringLiteral("/firebird"), {}, {}});

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/transaction.h"
+#include "platform/report/report.h"
 #include "reports/stock/stock.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ BENCHMARK(Aggregate)->Unit(benchmark::kMillisecond)->Repetitions(3);
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QApplication app(argc, argv);
     if (!gcbench::setUpBigFolder())
         return 1;

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/report/report.h"
 #include "reports/stock/stock.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ BENCHMARK(MonthSum)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QApplication app(argc, argv);
     if (!gcbench::setUpBigFolder())
         return 1;

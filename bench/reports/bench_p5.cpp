@@ -13,6 +13,7 @@
 #include "core/database/installation.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/report/report.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
 #include "reports/base/trpt1.h"
@@ -226,6 +227,8 @@ P5_BENCH(DailyReportSql);
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QApplication app(argc, argv);
     if (!gcbench::setUpBigFolder())
         return 1;

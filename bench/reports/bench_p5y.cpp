@@ -13,6 +13,7 @@
 #include "core/data.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/report/report.h"
 #include "platform/report/textlayout.h"
 #include "reports/base/drivers.h"
 #include "reports/base/listreport.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -107,6 +109,8 @@ P5Y_BENCH(SupplierStockBalanceSql);
 int main(int argc, char **argv)
 {
     gcbench::offscreenUnlessSet();
+    // As the program's main: previews and prints keep only what they draw.
+    gc::report::setItemRecords(gc::report::ItemRecords::ExportsOnly);
     QApplication app(argc, argv);
     if (!gcbench::setUpBigFolder())
         return 1;
@@ -138,25 +142,40 @@ int main(int argc, char **argv)
         };
         ctx = &c;
         auto &out = gc::reports::reportOutput();
-        out.preview = [](gc::reports::Report &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
-        out.print = out.preview;
-
-        // The journal first after the folder is opened, then once more, before anything else ran.
-        // Beside the time, the memory pages each run took from the system: the first run takes
-        // what the second finds in the process, freed by the first.
-        double firstAfterSignIn = 0, second = 0;
-        long firstPages = 0, secondPages = 0;
-        for (auto [seconds, pages] : {std::pair {&firstAfterSignIn, &firstPages}, std::pair {&second, &secondPages}}) {
+        // The journal first after the folder is opened, then once more, before anything else ran,
+        // each through the preview window as the user opens it (closed as soon as it shows its
+        // first page). Beside the time, the memory pages each run took from the system: the first
+        // run takes what the second finds in the process, freed by the first.
+        out.preview = [](gc::reports::Report &r) {
+            QTimer::singleShot(0, [] {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+            });
+            r.preview();
+        };
+        struct Run {
+            double seconds = 0, processor = 0; // processor: every thread's, the system's work for it included
+            long pages = 0;
+        } first, second;
+        const auto processorSeconds = [](const rusage &u) {
+            return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+                   + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        for (Run *run : {&first, &second}) {
             rusage before {}, after {};
             getrusage(RUSAGE_SELF, &before);
             QElapsedTimer t;
             t.start();
             gc::reports::JournaldesVentesGClick(c);
-            *seconds = double(t.nsecsElapsed()) / 1e9;
+            run->seconds = double(t.nsecsElapsed()) / 1e9;
             getrusage(RUSAGE_SELF, &after);
-            *pages = after.ru_minflt - before.ru_minflt;
+            run->processor = processorSeconds(after) - processorSeconds(before);
+            run->pages = after.ru_minflt - before.ru_minflt;
         }
 
+        // The benchmarks time the pass the window runs, to its last page.
+        out.preview = [](gc::reports::Report &r) { pagesPrepared = int(r.run(gc::report::PassKind::Preview).size()); };
+        out.print = out.preview;
         const gcbench::Times times = gcbench::runBenchmarks(argc, argv);
         const std::pair<const char *, const char *> pairs[] = {{"SalesJournal5y", "SalesJournal5ySql"},
                                                                {"SupplierStockBalance", "SupplierStockBalanceSql"}};
@@ -173,10 +192,11 @@ int main(int argc, char **argv)
         // 1.07 to 1.15, 89,900 fresh pages. Once the modes' names came from one read of the modes
         // instead of a join to every document: 1.05 to 1.13 (1.30 s to 1.56 s against 1.15 s to
         // 1.47 s); the first 1.00 to 1.11, 88,700 fresh pages.
-        const double firstRatio = second > 0 ? firstAfterSignIn / second : 0;
-        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; %ld new memory pages "
-                    "the first time, %ld the second; reported before: 2 to 3)\n",
-                    firstRatio, firstAfterSignIn, second, firstPages, secondPages);
+        const double firstRatio = second.seconds > 0 ? first.seconds / second.seconds : 0;
+        std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; in processor time %.2f s "
+                    "and %.2f s; %ld new memory pages the first time, %ld the second; reported before: 2 to 3)\n",
+                    firstRatio, first.seconds, second.seconds, first.processor, second.processor, first.pages,
+                    second.pages);
         double worst = firstRatio;
         for (const auto &[m, r] : pairs) {
             double a = 0, b = 0;
