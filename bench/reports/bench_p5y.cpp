@@ -191,7 +191,13 @@ int main(int argc, char **argv)
         // first time. After: 1.24 to 1.30 (1.41 s to 1.65 s against 1.14 s to 1.27 s); the first
         // 1.07 to 1.15, 89,900 fresh pages. Once the modes' names came from one read of the modes
         // instead of a join to every document: 1.05 to 1.13 (1.30 s to 1.56 s against 1.15 s to
-        // 1.47 s); the first 1.00 to 1.11, 88,700 fresh pages.
+        // 1.47 s); the first 1.00 to 1.11, 88,700 fresh pages. The first and second journals are
+        // now timed through the preview window. Before the window took the pages of its pass
+        // instead of a copy and previews kept only what they draw (six runs each, in turn with the
+        // new build): the first 1.63 s to 1.86 s, the second 1.44 s to 1.86 s, 0.97 to 1.17 of it,
+        // 148,200 fresh pages. After: the first 1.29 s to 1.60 s, the second 1.23 s to 1.48 s,
+        // 0.97 to 1.26 of it (half of the runs 1.00 or under), 58,600 fresh pages. Run to run the
+        // machine moved both by a fifth, in processor time as much as in seconds.
         const double firstRatio = second.seconds > 0 ? first.seconds / second.seconds : 0;
         std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; in processor time %.2f s "
                     "and %.2f s; %ld new memory pages the first time, %ld the second; reported before: 2 to 3)\n",
