@@ -197,7 +197,10 @@ int main(int argc, char **argv)
         // new build): the first 1.63 s to 1.86 s, the second 1.44 s to 1.86 s, 0.97 to 1.17 of it,
         // 148,200 fresh pages. After: the first 1.29 s to 1.60 s, the second 1.23 s to 1.48 s,
         // 0.97 to 1.26 of it (half of the runs 1.00 or under), 58,600 fresh pages. Run to run the
-        // machine moved both by a fifth, in processor time as much as in seconds.
+        // machine moved both by a fifth, in processor time as much as in seconds. Ten runs each
+        // on a quieter machine: before, the first 1.37 s to 1.81 s (median 1.53 s), 1.05 to 1.23
+        // of the second (median 1.09); after, the first 1.12 s to 1.44 s (median 1.26 s), 0.97 to
+        // 1.13 of the second (median 1.06).
         const double firstRatio = second.seconds > 0 ? first.seconds / second.seconds : 0;
         std::printf("P5Y first %.2f (%.2f s the first time after sign-in, %.2f s the second; in processor time %.2f s "
                     "and %.2f s; %ld new memory pages the first time, %ld the second; reported before: 2 to 3)\n",
