@@ -111,10 +111,8 @@ public:
     int printedPageNumber() const { return pageNumber_ + firstPageNumber - 1; } // the number it prints
     // The title, or the name when there is none.
     QString displayTitle() const { return title.isEmpty() ? name : title; }
-    int pageCount() const
-    {
-        return int(pages_.size());
-    } // after a pass: its pages; none after preview(), whose window took them
+    // After a pass: its pages; none after preview(), whose window took them.
+    int pageCount() const { return int(pages_.size()); }
     // While a band's beforePrint runs: the body height left on the page below the bands already
     // placed, in whole report pixels (a band up to this height prints on this page).
     int spaceLeft() const { return spaceLeft_; }
